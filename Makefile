@@ -1,0 +1,31 @@
+# Entry points: `make demo` and `make test` install whatever is missing, build and run.
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build test demo bench clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_FLAGS)
+
+configure: $(BUILD_DIR)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD_DIR)
+
+test: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-tests.sh
+
+demo: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-demo.sh
+
+bench: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-unzip.sh
+
+clean:
+	rm -rf $(BUILD_DIR)

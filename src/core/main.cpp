@@ -1,0 +1,48 @@
+// Program entry: the start-up checks, then the installer core loads the configuration.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "config/cConfigController.h"
+#include "core/cInstallerCore.h"
+#include "core/cIntallerRunChecker.h"
+#include "core/uExceptions.h"
+
+namespace {
+
+const wchar_t* const ApplicationTitle = L"НОРВІК";
+
+// The box for an error nobody handled: the program cannot go on.
+void ShowFatalError(const std::wstring& text) {
+    MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+int Run() {
+    try {
+        GetInstallerCore().Initialize();
+        return 0;
+    } catch (const Exception& error) {
+        ShowFatalError(error.Message());
+    } catch (const std::exception& error) {
+        ShowFatalError(std::wstring(error.what(), error.what() + strlen(error.what())));
+    }
+    return 1;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!CanRun()) {
+        ReleaseSingleInstance();
+        return 0;
+    }
+    CoInitialize(nullptr);
+    const int exitCode = Run();
+    ReleaseInstallerCore();
+    SetConfigController(nullptr);
+    CoUninitialize();
+    ReleaseSingleInstance();
+    return exitCode;
+}

@@ -1,0 +1,27 @@
+// The base of our windows that hold controls (forms and panels): one window class per kind,
+// a window procedure that reflects the children's notifications back to them, and the layout
+// of aligned children whenever the window is resized.
+#pragma once
+
+#include "gui/cControl.h"
+
+#include <functional>
+
+class TContainer : public TControl {
+public:
+    // Places the aligned children along the edges and in the rest of the client area.
+    void AlignControls();
+
+    // After the window has been resized and its aligned children laid out.
+    std::function<void()> OnResize;
+
+protected:
+    TContainer() = default;
+    // Registers the window class on first use and creates the window.
+    void CreateContainer(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                         const TControlParams& params, const std::wstring& text);
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};

@@ -1,0 +1,76 @@
+// The base of our controls: one object owns one window, takes its geometry in pixels at 96 DPI
+// and scales it by the system DPI, uses the system message font, and gets back the
+// notifications its parent receives about it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Position and size in pixels at 96 DPI, relative to the parent's client area.
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// Where a control sits when its parent lays out its children: along an edge, or in what is left.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// What every control's creation struct has.
+struct TControlParams {
+    TBounds Bounds;
+    TAlign Align = alNone;
+};
+
+// Modifier keys held with a key press.
+enum TShiftKey : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// The modifiers held as the calling thread's keyboard state records them.
+TShiftState CurrentShiftState();
+
+// 96-DPI pixels to screen pixels, and back (rounded up, so that nothing measured gets clipped).
+int ScaleByDpi(int pixels);
+int UnscaleByDpi(int pixels);
+
+// The system message font, shared by every control for the life of the process.
+HFONT MessageFont();
+
+class TControl {
+public:
+    virtual ~TControl();
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    HWND Handle() const { return FHandle; }
+    // The object that owns the window, or nullptr for a window that is not ours.
+    static TControl* FromHandle(HWND window);
+
+    TBounds Bounds() const;
+    void SetBounds(const TBounds& bounds);
+    TAlign Align() const { return FAlign; }
+    std::wstring Text() const;
+    void SetFocus();
+
+    // A key pressed while this control has the focus and its form did not take it.
+    // Returns true when the key has been handled.
+    virtual bool KeyDown(WORD key, TShiftState shift) { return false; }
+    // Notifications the parent window reflects back to the control they are about.
+    virtual void Command(WORD notifyCode) {}
+    virtual HBRUSH ControlColor(HDC dc) { return nullptr; }
+
+protected:
+    TControl() = default;
+    // Creates the window with the message font; every control calls it once from its constructor.
+    void CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                      const TControlParams& params, const std::wstring& text);
+    // Our own window classes bind the window during its creation and report its end.
+    void AttachHandle(HWND window);
+    void DetachHandle();
+
+private:
+    HWND FHandle = nullptr;
+    TAlign FAlign = alNone;
+};

@@ -1,0 +1,7 @@
+// The results a modal window ends with: the button the user pressed, or the way it was closed.
+#pragma once
+
+enum TModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};

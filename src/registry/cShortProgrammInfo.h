@@ -1,0 +1,36 @@
+// The products that earlier runs installed, as recorded in the registry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/uInstallerTypes.h"
+
+class TOperationTypesUtils;
+
+struct TProgramInfo {
+    std::wstring KeyName;
+    std::wstring Path;
+    TOperationType OperationType = otNone;
+    std::wstring ConfigVersion;
+};
+
+class TInstalledProgramInfoList {
+public:
+    explicit TInstalledProgramInfoList(const TOperationTypesUtils& operationTypes) : FOperationTypes(operationTypes) {}
+
+    void Add(TProgramInfo info) { FItems.push_back(std::make_unique<TProgramInfo>(std::move(info))); }
+    void Clear() { FItems.clear(); }
+    size_t Count() const { return FItems.size(); }
+    const TProgramInfo& Items(size_t index) const { return *FItems.at(index); }
+
+    TOperationsTypeSet InstalledTypes() const;
+    // The first item of that type, or none.
+    const TProgramInfo* FindByType(TOperationType type) const;
+    bool AnyInstalled(TOperationsTypeSet types) const { return InstalledTypes().Intersects(types); }
+
+private:
+    const TOperationTypesUtils& FOperationTypes;
+    std::vector<std::unique_ptr<TProgramInfo>> FItems;
+};

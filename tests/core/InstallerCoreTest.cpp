@@ -1,0 +1,134 @@
+// The installer core: creation, the log file name, the action and the component getters.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "ConfigFixture.h"
+#include "config/cComponentTreeNodes.h"
+#include "config/cInstallComponentsProps.h"
+#include "core/cInstallerCore.h"
+#include "util/uClock.h"
+#include "util/uSetupUtils.h"
+
+namespace {
+
+class TFixedClock : public IClock {
+public:
+    explicit TFixedClock(SYSTEMTIME now) : FNow(now) {}
+    SYSTEMTIME Now() override { return FNow; }
+    void Sleep(DWORD) override {}
+    ULONGLONG TickCount() override { return 0; }
+
+private:
+    SYSTEMTIME FNow;
+};
+
+// Sets the user's short-date and long-time formats for the life of the object.
+class TUserFormats {
+public:
+    TUserFormats(const wchar_t* date, const wchar_t* time) {
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, FDate, 80);
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, FTime, 80);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, date);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, time);
+    }
+    ~TUserFormats() {
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, FDate);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, FTime);
+    }
+
+private:
+    wchar_t FDate[80], FTime[80];
+};
+
+class InstallerCoreTest : public TConfigFixture {};
+
+const SYSTEMTIME FirstOfMarch2010{2010, 3, 1, 1, 9, 5, 7, 0};
+
+TEST_F(InstallerCoreTest, LogFolderAndNameAreFixedOnCreation) {
+    TFixedClock clock(FirstOfMarch2010);
+    SetClock(&clock);
+    TUserFormats formats(L"dd.MM.yyyy", L"H:mm:ss");
+    IInstallerCore& core = GetInstallerCore();
+    SetClock(nullptr);
+
+    // The folder did not exist yet, so it keeps its long form.
+    const std::wstring folder = core.GetInstallManager().GetLogFolder();
+    EXPECT_EQ(folder, FTemp.Path() + L"\\Application Data\\NORVIK_SETUP\\");
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(core.GetInstallManager().GetLogFileName(), folder + L"01.03.2010 9.05.07.xml");
+
+    EXPECT_EQ(&GetInstallerCore(), &core);
+    EXPECT_EQ(GetInstallerCore().GetInstallManager().GetLogFileName(), folder + L"01.03.2010 9.05.07.xml");
+
+    // Once it exists, the next run gets its short form.
+    ReleaseInstallerCore();
+    EXPECT_EQ(GetInstallerCore().GetInstallManager().GetLogFolder(), ShortPathOf(folder));
+    EXPECT_NE(ShortPathOf(folder), folder);
+}
+
+TEST_F(InstallerCoreTest, LogNameNeverHoldsCharactersAFileNameCannot) {
+    TUserFormats formats(L"M/d/yyyy", L"h:mm:ss tt");
+    const std::wstring name = ComputeLogFileName(L"C:\\Logs\\", FirstOfMarch2010);
+    EXPECT_EQ(name.substr(0, 9), L"C:\\Logs\\3");
+    EXPECT_EQ(name.find_first_of(L"/:*?\"<>|", 2), std::wstring::npos) << testing::PrintToString(name);
+}
+
+TEST_F(InstallerCoreTest, ActionIsStoredUnlessUnknown) {
+    IInstallerCore& core = GetInstallerCore();
+    EXPECT_EQ(core.ActionType(iatUnknown), iatUnknown);
+    EXPECT_EQ(core.ActionType(iatRepair), iatRepair);
+    EXPECT_EQ(core.ActionType(iatUnknown), iatRepair);
+    EXPECT_EQ(core.ActionType(iatUninstall), iatUninstall);
+}
+
+TEST_F(InstallerCoreTest, TablesExistOnlyAfterInitialize) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"A", L"a");
+    UseConfig(config.Text());
+    IInstallerCore& core = GetInstallerCore();
+    EXPECT_EQ(core.GetOperationTypes(), nullptr);
+    EXPECT_EQ(core.GetComponentTree().Count(), 0u);
+    core.Initialize();
+    ASSERT_NE(core.GetOperationTypes(), nullptr);
+    EXPECT_EQ(core.GetComponentTree().Count(), 1u);
+    EXPECT_TRUE(core.GetOperationTypes()->IsAvailable(otFirstARM));
+}
+
+TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TServerProps TInstantClient TArm4Props TScheme3Props\"/>";
+    config.Components =
+        ServerElement(L"Сервер", L"Server", true) +
+        L"<InstantClient OperationTypeCaption=\"Клієнт\" NeedFreeSpace=\"5\" FileName=\"instantclient\"/>" +
+        ArmElement(L"Arm4Props", L"Четвертий", L"Arm4",
+                   L" BeforeInstallScript=\"bi\" AfterInstallScript=\"ai\" BeforeUninstallScript=\"bu\""
+                   L" AfterUnInstallScript=\"au\" BeforeRepairScript=\"br\" AfterRepairScript=\"ar\"") +
+        SchemeElement(L"Scheme3Props", L"Схема", L"Scheme3");
+    Initialize(config.Text());
+    IInstallManager& manager = GetInstallerCore().GetInstallManager();
+
+    EXPECT_EQ(manager.GetOraServerHomeName(), L"OraHome");
+    EXPECT_EQ(manager.GetOracleSysPass(), L"sys");
+    EXPECT_EQ(manager.GetOracleSID(), L"NORVIK");
+    EXPECT_TRUE(manager.IsServerXE());
+    EXPECT_EQ(manager.GetInstantClientFileName(), L"instantclient");
+    EXPECT_EQ(manager.GetRegistryKey(otARM4), L"Arm4");
+    EXPECT_EQ(manager.GetOperationTypeCaption(otThirdScheme), L"Схема");
+    EXPECT_EQ(manager.GetArmProps(otARM4)->ProgrammName(), L"app.exe");
+    EXPECT_EQ(manager.GetSchemeProps(otThirdScheme)->RegistryKey(), L"Scheme3");
+    EXPECT_EQ(manager.GetSetupDir(), GetSetupDir());
+    EXPECT_EQ(manager.GetSetupDir().back(), L'\\');
+
+    const struct {
+        TInstallEventType Event;
+        const wchar_t* Script;
+    } events[] = {{ietOnBeforeInstall, L"bi"},  {ietOnAfterInstall, L"ai"},  {ietOnBeforeUninstall, L"bu"},
+                  {ietOnAfterUninstall, L"au"}, {ietOnBeforeRepair, L"br"}, {ietOnAfterRepair, L"ar"},
+                  {ietUnknown, L"as passed"}};
+    for (const auto& e : events) EXPECT_EQ(manager.GetEventScript(otARM4, e.Event, L"as passed"), e.Script);
+}
+
+}  // namespace

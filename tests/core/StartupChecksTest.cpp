@@ -1,0 +1,82 @@
+// The start-up checks against the real (sandboxed) registry, with their real message dialog.
+#include <gtest/gtest.h>
+
+#include "RegistrySandbox.h"
+#include "WindowInspector.h"
+#include "core/cIntallerRunChecker.h"
+
+namespace {
+
+const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// Runs a check that shows one error message; returns the check's result and the message seen.
+std::pair<bool, std::wstring> RunShowingMessage(bool (*check)()) {
+    bool result = false;
+    std::wstring caption, message;
+    RunWithDriver([&] { result = check(); },
+                  [&](HWND dialog) {
+                      caption = WindowText(dialog);
+                      for (const TWindowInfo& control : ChildControls(dialog))
+                          if (control.Text.find(L'\n') != std::wstring::npos) message = control.Text;
+                      const auto buttons = ChildControls(dialog, L"Button");
+                      ASSERT_EQ(buttons.size(), 1u);
+                      EXPECT_EQ(buttons[0].Text, L"О&К");
+                      ClickButton(buttons[0].Handle);
+                  });
+    EXPECT_EQ(caption, L"Помилка");
+    return {result, message};
+}
+
+TEST(StartupChecks, RegistryWriteTestLeavesNoKeyBehind) {
+    TRegistrySandbox registry;
+    EXPECT_TRUE(CheckRegistryWritable());
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel\\WritingTest"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel"));
+}
+
+TEST(StartupChecks, UnwritableRegistryIsReported) {
+    TRegistrySandbox registry;
+    registry.MakeMachineHiveReadOnly();
+    const auto [writable, message] = RunShowingMessage(CheckRegistryWritable);
+    EXPECT_FALSE(writable);
+    EXPECT_EQ(message,
+              L"Даний користувач не має прав запису до реєстру Windows. \r\n"
+              L"Надайте йому права доступу або виконайте вхiд до системи користувачем с правами адміністратора.");
+}
+
+TEST(StartupChecks, PendingRebootAfterServerRemoval) {
+    TRegistrySandbox registry;
+    EXPECT_FALSE(CheckPendingReboot()) << "no RunOnce key at all";
+    RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"Other", L"x.bat");
+    EXPECT_FALSE(CheckPendingReboot()) << "another RunOnce value";
+
+    RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"KarvelUninstaller", L"cleanup.bat");
+    const auto [pending, message] = RunShowingMessage(CheckPendingReboot);
+    EXPECT_TRUE(pending);
+    EXPECT_EQ(message,
+              L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
+              L"Для продовження роботи інсталятора необхідно перезавантажити ПК.");
+}
+
+TEST(StartupChecks, MissingPackageStopsTheChainBeforeTheRegistry) {
+    // The test program's folder has no setup.conf.
+    TRegistrySandbox registry;
+    const auto [canRun, message] = RunShowingMessage(CanRun);
+    ReleaseSingleInstance();
+    EXPECT_FALSE(canRun);
+    EXPECT_EQ(message, L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel")) << "the registry test did not run";
+}
+
+TEST(StartupChecks, SecondInstanceIsRefused) {
+    ASSERT_TRUE(CheckSingleInstance());
+    HANDLE other = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    CloseHandle(other);
+    ReleaseSingleInstance();
+    HANDLE after = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "the mutex is gone once released";
+    CloseHandle(after);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "ConfigFixture.h"
+
+#include <windows.h>
+
+#include "config/cConfigController.h"
+#include "core/cInstallerCore.h"
+
+std::wstring TConfigText::Text() const {
+    return L"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<" + Root + RootAttributes + L">\r\n"
+           L"<GUI><InterfaceProps InstallerTitle=\"Тест\"/><ComponentTree>" + Tree + L"</ComponentTree></GUI>\r\n"
+           L"<InstallComponents>" + Components + L"</InstallComponents>\r\n" + InstallScript + L"\r\n"
+           L"<ThirdPartyProducts/>\r\n" + Extra + L"</" + Root + L">\r\n";
+}
+
+std::wstring ArmElement(const std::wstring& name, const std::wstring& caption, const std::wstring& registryKey,
+                        const std::wstring& extraAttributes) {
+    return L"<" + name + L" OperationTypeCaption=\"" + caption + L"\" RegistryKey=\"" + registryKey +
+           L"\" NeedFreeSpace=\"10\" ProgrammName=\"app.exe\" IsNeedFirewallRegistration=\"False\"" +
+           extraAttributes + L"/>";
+}
+
+std::wstring SchemeElement(const std::wstring& name, const std::wstring& caption, const std::wstring& registryKey) {
+    return L"<" + name + L" OperationTypeCaption=\"" + caption + L"\" RegistryKey=\"" + registryKey +
+           L"\" NeedFreeSpace=\"1\" SchemePackageName=\"scheme.spz\"/>";
+}
+
+std::wstring ServerElement(const std::wstring& caption, const std::wstring& registryKey, bool isServerXE) {
+    return L"<ServerProps OperationTypeCaption=\"" + caption + L"\" RegistryKey=\"" + registryKey +
+           L"\" NeedFreeSpace=\"2000\" IsServerXE=\"" + (isServerXE ? L"True" : L"False") +
+           L"\" OracleSID=\"NORVIK\" OraServerHomeName=\"OraHome\" OracleSysPass=\"sys\"/>";
+}
+
+TConfigFixture::TConfigFixture() {
+    wchar_t saved[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"ALLUSERSPROFILE", saved, MAX_PATH);
+    FSavedAllUsersProfile = saved;
+    SetEnvironmentVariableW(L"ALLUSERSPROFILE", FTemp.Path().c_str());
+}
+
+TConfigFixture::~TConfigFixture() {
+    ReleaseInstallerCore();
+    SetConfigController(nullptr);
+    SetEnvironmentVariableW(L"ALLUSERSPROFILE", FSavedAllUsersProfile.c_str());
+}
+
+void TConfigFixture::UseConfig(const std::wstring& xml) {
+    ReleaseInstallerCore();
+    SetConfigController(nullptr);
+    SetConfigController(TConfigController::FromText(xml));
+}
+
+void TConfigFixture::Initialize(const std::wstring& xml) {
+    UseConfig(xml);
+    GetInstallerCore().Initialize();
+}

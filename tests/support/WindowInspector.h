@@ -1,0 +1,81 @@
+// Finds, reads and drives real windows from a test: top-level windows of a process or thread,
+// their controls, button clicks, keys (with modifiers held in the keyboard state the window's
+// thread reads), the clipboard, and modal windows run on the test's thread while a helper
+// thread drives them.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+struct TWindowInfo {
+    HWND Handle = nullptr;
+    std::wstring ClassName;
+    std::wstring Text;
+    RECT Rect{};  // in the client coordinates of the top-level window
+    bool Visible = false;
+    bool Enabled = false;
+};
+
+// Which top-level windows to find; empty or zero fields match anything.
+// Every member has an initializer, so designated initializers may name only what they need.
+struct TWindowFilter {
+    DWORD ProcessId = 0;
+    DWORD ThreadId = 0;
+    std::wstring Caption{};
+    std::wstring ClassName{};
+    bool VisibleOnly = true;
+};
+
+std::wstring WindowClassName(HWND window);
+std::wstring WindowText(HWND window);
+std::vector<HWND> FindTopLevelWindows(const TWindowFilter& filter);
+
+// Polls the condition until it holds or the time is up; returns whether it held.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+// The first window that matches, or nullptr when none appeared in time.
+HWND WaitForTopLevelWindow(const TWindowFilter& filter, DWORD timeoutMs = 10000);
+
+// Every control inside the top-level window, depth first, siblings in z-order.
+std::vector<TWindowInfo> ChildControls(HWND topLevel);
+// The controls of one window class (e.g. L"Button"), in the same order.
+std::vector<TWindowInfo> ChildControls(HWND topLevel, const std::wstring& className);
+// The size of the window's client area.
+SIZE ClientSize(HWND window);
+
+// Presses a button as a mouse click does, without waiting for the result.
+void ClickButton(HWND button);
+// The control of the top-level window that has the keyboard focus, or the window itself.
+HWND FocusedWindow(HWND topLevel);
+// Posts a key press and release to the window, as the keyboard would.
+void PostKey(HWND target, WORD key);
+
+// Holds modifier keys (VK_CONTROL, VK_SHIFT, VK_MENU) down in the keyboard state of the thread
+// that owns the window, for the life of the object. Posted keys do not change the keyboard
+// state, so this is how a window sees Ctrl with a posted key.
+class THeldKeys {
+public:
+    THeldKeys(HWND window, std::initializer_list<BYTE> keys);
+    ~THeldKeys();
+    THeldKeys(const THeldKeys&) = delete;
+    THeldKeys& operator=(const THeldKeys&) = delete;
+
+private:
+    void SetHeld(bool held);
+
+    DWORD FThread;
+    bool FAttached;
+    std::vector<BYTE> FKeys;
+};
+
+std::wstring ClipboardText();
+void SetClipboardText(const std::wstring& text);
+
+// Runs `modal` on the calling thread while a helper thread waits for a new visible top-level
+// window of this thread and hands it to `driver`. When the driver returns and the modal window
+// is still open after a grace period, the test fails and the modal loop is ended, so a broken
+// dialog cannot hang the test program.
+void RunWithDriver(const std::function<void()>& modal, const std::function<void(HWND window)>& driver);

@@ -1,0 +1,1 @@
+norvik_test(test_dialogs util/DialogsTest.cpp util/MessageMemoTest.cpp)

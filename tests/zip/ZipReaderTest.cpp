@@ -1,0 +1,483 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "TempFolder.h"
+#include "ZipBuilder.h"
+#include "core/uExceptions.h"
+#include "zip/cZipReader.h"
+#include "zip/uZipCrypto.h"
+#include "zip/uZipFormat.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+std::string Text(std::size_t size, unsigned seed) {
+    static const char* const words[] = {"install ", "repair ",     "scheme ", "oracle ",
+                                        "folder ",  "archive\r\n", "листок "};
+    std::string text;
+    while (text.size() < size) text += words[((seed = seed * 1103515245 + 12345) >> 16) % 7];
+    text.resize(size);
+    return text;
+}
+
+std::string Binary(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    return bytes;
+}
+
+std::wstring Widen(const std::string& utf8) {
+    std::wstring text(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                        static_cast<int>(text.size()));
+    return text;
+}
+
+// The message of the EZipError that action throws.
+std::wstring ZipErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EZipError& error) {
+        return error.Message();
+    }
+    ADD_FAILURE() << "no EZipError was thrown";
+    return {};
+}
+
+// Every file and folder below root as relative paths; folders end with "\".
+std::set<std::wstring> TreeOf(const std::wstring& root) {
+    std::set<std::wstring> tree;
+    std::function<void(const std::wstring&)> walk = [&](const std::wstring& relative) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                tree.insert(relative + name + L"\\");
+                walk(relative + name + L"\\");
+            } else {
+                tree.insert(relative + name);
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    };
+    walk(L"");
+    return tree;
+}
+
+// The file's modification time as the local DOS date and time an archive stores.
+std::pair<WORD, WORD> DosTimeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    FILETIME local;
+    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+    WORD date = 0, time = 0;
+    FileTimeToDosDateTime(&local, &date, &time);
+    return {date, time};
+}
+
+// Size and CRC-32 of a file, read in pieces so that big files cost no memory.
+std::pair<std::uint64_t, std::uint32_t> SizeAndCrcOf(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    std::uint64_t size = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(in.gcount()));
+        size += in.gcount();
+    }
+    return {size, static_cast<std::uint32_t>(crc)};
+}
+
+std::uint32_t CrcOf(const std::string& bytes) {
+    return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+}
+
+class ZipReaderTest : public testing::Test {
+protected:
+    TTempFolder FTemp;
+    const std::wstring FArchive = FTemp / L"test.zip";
+    const std::wstring FDest = FTemp / L"out";
+};
+
+// --- Round trip -------------------------------------------------------------------------------
+
+struct TProtection {
+    const char* Name;
+    std::string Password;
+    bool DataDescriptor;
+    friend void PrintTo(const TProtection& p, std::ostream* out) { *out << p.Name; }
+};
+
+class ZipRoundTripTest : public ZipReaderTest, public testing::WithParamInterface<TProtection> {};
+
+TEST_P(ZipRoundTripTest, ExtractsEveryEntryToMemoryAndToFolders) {
+    const TProtection& protection = GetParam();
+    struct TSample {
+        std::string Name;
+        std::string Content;
+        std::uint16_t Method;
+        std::uint16_t DosTime;
+    };
+    // Sizes reach beyond the reader's 256 KiB chunks, in input as well as in output.
+    const std::vector<TSample> samples = {
+        {"readme.txt", Text(1000, 1), 0, 0x528F},
+        {"docs/guide.txt", Text(700 * 1024, 2), 8, 0xBF7D},
+        {"docs/img/", "", 0, 0x528F},
+        {"docs/img/logo.bin", Binary(300 * 1024, 3), 8, 0x0000},
+        {"empty.txt", "", 0, 0x528F},
+        {"big-stored.bin", Binary(600 * 1024, 4), 0, 0x528F},
+    };
+    TZipBuilder builder;
+    for (const TSample& sample : samples)
+        builder.Add({.Name = sample.Name,
+                     .Content = sample.Content,
+                     .Method = sample.Method,
+                     .Password = protection.Password,
+                     .DataDescriptor = protection.DataDescriptor,
+                     .DosTime = sample.DosTime});
+    builder.Save(FArchive);
+
+    TZipReader reader(FArchive);
+    reader.SetPassword(protection.Password);
+    ASSERT_EQ(reader.Entries().size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const TZipEntry& entry = reader.Entries()[i];
+        SCOPED_TRACE(samples[i].Name);
+        EXPECT_EQ(entry.Name, Widen(samples[i].Name));
+        EXPECT_EQ(entry.UncompressedSize, samples[i].Content.size());
+        EXPECT_EQ(entry.Crc32, CrcOf(samples[i].Content));
+        EXPECT_EQ(entry.IsFolder(), samples[i].Name.back() == '/');
+        EXPECT_EQ(entry.IsEncrypted(), !protection.Password.empty());
+        EXPECT_EQ(reader.ExtractToMemory(entry), samples[i].Content);
+    }
+
+    reader.ExtractAll(FDest, true);
+    EXPECT_EQ(TreeOf(FDest), (std::set<std::wstring>{L"big-stored.bin", L"docs\\", L"docs\\guide.txt", L"docs\\img\\",
+                                                     L"docs\\img\\logo.bin", L"empty.txt", L"readme.txt"}));
+    for (const TSample& sample : samples) {
+        if (sample.Name.back() == '/') continue;
+        const std::wstring path = FDest + L"\\" + Widen(sample.Name);
+        SCOPED_TRACE(sample.Name);
+        EXPECT_EQ(ReadBytes(path), sample.Content);
+        EXPECT_EQ(DosTimeOf(path), std::make_pair(WORD{0x4E6F}, WORD{sample.DosTime}));
+    }
+
+    const std::wstring flat = FTemp / L"flat";
+    reader.ExtractAll(flat, false);
+    EXPECT_EQ(TreeOf(flat),
+              (std::set<std::wstring>{L"big-stored.bin", L"empty.txt", L"guide.txt", L"logo.bin", L"readme.txt"}));
+    EXPECT_EQ(ReadBytes(flat + L"\\guide.txt"), samples[1].Content);
+
+    const std::wstring single = FTemp / L"single";
+    EXPECT_EQ(reader.ExtractToFolder(reader.Entries()[3], single, true), single + L"\\docs\\img\\logo.bin");
+    EXPECT_EQ(reader.ExtractToFolder(reader.Entries()[3], single, false), single + L"\\logo.bin");
+    EXPECT_EQ(reader.ExtractToFolder(reader.Entries()[2], single, false), L"");
+    EXPECT_EQ(TreeOf(single), (std::set<std::wstring>{L"docs\\", L"docs\\img\\", L"docs\\img\\logo.bin", L"logo.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Protections, ZipRoundTripTest,
+                         testing::Values(TProtection{"Plain", "", false}, TProtection{"Encrypted", "secret", false},
+                                         TProtection{"EncryptedWithDataDescriptor", "p@ss w0rd", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ZipReaderTest, ReplacesAnExistingReadOnlyFile) {
+    TZipBuilder().Add({.Name = "readme.txt", .Content = "new"}).Save(FArchive);
+    CreateDirectoryW(FDest.c_str(), nullptr);
+    const std::wstring target = FDest + L"\\readme.txt";
+    WriteBytes(target, "old content");
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    TZipReader(FArchive).ExtractAll(FDest, true);
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+// --- Names --------------------------------------------------------------------------------------
+
+TEST_F(ZipReaderTest, FindsEntriesLikeWindowsFileNames) {
+    const std::string cyrillic = "Документи/звіт.txt";
+    TZipBuilder()
+        .Add({.Name = "docs/guide.txt", .Content = "guide"})
+        .Add({.Name = cyrillic, .Content = "звіт", .Utf8Name = true})
+        .Save(FArchive);
+    TZipReader reader(FArchive);
+
+    ASSERT_EQ(reader.Entries().size(), 2u);
+    EXPECT_EQ(reader.Entries()[1].Name, L"Документи/звіт.txt");
+    EXPECT_EQ(reader.Find(L"DOCS\\Guide.TXT"), &reader.Entries()[0]);
+    EXPECT_EQ(reader.Find(L"ДОКУМЕНТИ\\ЗВІТ.txt"), &reader.Entries()[1]);
+    EXPECT_EQ(reader.Find(L"guide.txt"), nullptr);
+
+    const std::wstring message = ZipErrorOf([&] { reader.Entry(L"params.xml"); });
+    EXPECT_THAT(message, HasSubstr(L"\"params.xml\""));
+    EXPECT_THAT(message, HasSubstr(FArchive));
+
+    reader.ExtractAll(FDest, true);
+    EXPECT_EQ(ReadBytes(FDest + L"\\Документи\\звіт.txt"), "звіт");
+}
+
+struct TNameCase {
+    const char* Name;
+    bool Safe;
+    friend void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class ZipUnsafeNameTest : public ZipReaderTest, public testing::WithParamInterface<TNameCase> {};
+
+TEST_P(ZipUnsafeNameTest, RefusesNamesThatLeaveTheDestination) {
+    const TNameCase& name = GetParam();
+    TZipBuilder()
+        .Add({.Name = "good.txt", .Content = "good"})
+        .Add({.Name = name.Name, .Content = "evil"})
+        .Save(FArchive);
+    TZipReader reader(FArchive);
+    const std::wstring dest = FTemp / L"a\\b\\out";
+
+    for (bool keepFolders : {true, false}) {
+        SCOPED_TRACE(keepFolders);
+        if (name.Safe) {
+            EXPECT_NO_THROW(reader.ExtractAll(dest, keepFolders));
+            continue;
+        }
+        const std::wstring message = ZipErrorOf([&] { reader.ExtractAll(dest, keepFolders); });
+        EXPECT_THAT(message, HasSubstr(L"\"" + Widen(name.Name) + L"\""));
+        EXPECT_THAT(message, HasSubstr(L"за межі папки призначення"));
+        EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToFolder(reader.Entries()[1], dest, keepFolders); }),
+                    HasSubstr(L"за межі папки призначення"));
+        // Names are checked before anything is written.
+        EXPECT_EQ(TreeOf(FTemp.Path()), std::set<std::wstring>{L"test.zip"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ZipUnsafeNameTest,
+                         testing::Values(TNameCase{"../evil.txt", false}, TNameCase{"..\\evil.txt", false},
+                                         TNameCase{"docs/../../evil.txt", false}, TNameCase{"docs/..", false},
+                                         TNameCase{"docs/.. /evil.txt", false}, TNameCase{"/evil.txt", false},
+                                         TNameCase{"\\evil.txt", false},
+                                         TNameCase{"\\\\server\\share\\evil.txt", false},
+                                         TNameCase{"C:\\evil.txt", false}, TNameCase{"C:evil.txt", false},
+                                         TNameCase{"c:/evil.txt", false}, TNameCase{"..config/a..b.txt", true},
+                                         TNameCase{"docs/.hidden", true}));
+
+// --- Passwords ----------------------------------------------------------------------------------
+
+// A wrong password that still passes the one-byte check of the entry's encryption header.
+std::string PasswordPassingHeaderCheck(const std::wstring& archive, const TZipEntry& entry) {
+    const std::string bytes = ReadBytes(archive);
+    const std::string name = "secret.txt";  // the entry name these archives use
+    const std::string header = bytes.substr(zip::LocalHeaderSize + name.size(), ZipCryptoHeaderSize);
+    for (int i = 0;; ++i) {
+        const std::string candidate = "wrong" + std::to_string(i);
+        std::string decrypted = header;
+        TZipCrypto(candidate).Decrypt(decrypted.data(), decrypted.size());
+        if (static_cast<unsigned char>(decrypted.back()) == entry.Crc32 >> 24) return candidate;
+    }
+}
+
+TEST_F(ZipReaderTest, RefusesAWrongPassword) {
+    for (std::uint16_t method : {0, 8}) {
+        SCOPED_TRACE(method);
+        TZipBuilder()
+            .Add({.Name = "secret.txt", .Content = Text(5000, 9), .Method = method, .Password = "secret"})
+            .Save(FArchive);
+        TZipReader reader(FArchive);
+        const TZipEntry& entry = reader.Entries()[0];
+
+        for (const std::string& password :
+             {std::string(), std::string("Secret"), PasswordPassingHeaderCheck(FArchive, entry)}) {
+            SCOPED_TRACE(password);
+            reader.SetPassword(password);
+            EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToMemory(entry); }), HasSubstr(L"невірний пароль"));
+            const std::wstring message = ZipErrorOf([&] { reader.ExtractAll(FDest, true); });
+            EXPECT_THAT(message, HasSubstr(L"невірний пароль"));
+            EXPECT_THAT(message, HasSubstr(L"\"secret.txt\""));
+            EXPECT_THAT(message, HasSubstr(FArchive));
+            EXPECT_EQ(TreeOf(FDest), std::set<std::wstring>{});
+        }
+        reader.SetPassword("secret");
+        EXPECT_EQ(reader.ExtractToMemory(entry), Text(5000, 9));
+    }
+}
+
+// --- Damage -------------------------------------------------------------------------------------
+
+struct TDamageCase {
+    const char* Name;
+    TZipBuilderEntry Entry;
+    const wchar_t* Expected;
+    friend void PrintTo(const TDamageCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class ZipDamagedEntryTest : public ZipReaderTest, public testing::WithParamInterface<TDamageCase> {};
+
+TEST_P(ZipDamagedEntryTest, FailsAndLeavesNoPartialFile) {
+    const TDamageCase& damage = GetParam();
+    TZipBuilder().Add({.Name = "good.txt", .Content = "good"}).Add(damage.Entry).Save(FArchive);
+    TZipReader reader(FArchive);
+    const TZipEntry& entry = reader.Entries()[1];
+
+    EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToMemory(entry); }), HasSubstr(damage.Expected));
+    // An earlier version of the file is gone too: what is left must never pass for the entry.
+    CreateDirectoryW(FDest.c_str(), nullptr);
+    WriteBytes(FDest + L"\\bad.bin", "earlier version");
+    const std::wstring message = ZipErrorOf([&] { reader.ExtractAll(FDest, true); });
+    EXPECT_THAT(message, HasSubstr(damage.Expected));
+    EXPECT_THAT(message, HasSubstr(L"\"bad.bin\""));
+    EXPECT_EQ(TreeOf(FDest), std::set<std::wstring>{L"good.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ZipDamagedEntryTest,
+    testing::Values(TDamageCase{"StoredWrongCrc",
+                                {.Name = "bad.bin", .Content = Binary(400000, 5), .Method = 0, .Crc = 0x12345678},
+                                L"контрольна сума CRC не збігається"},
+                    TDamageCase{"DeflatedWrongCrc",
+                                {.Name = "bad.bin", .Content = Text(400000, 5), .Crc = 0x12345678},
+                                L"контрольна сума CRC не збігається"},
+                    TDamageCase{"BrokenDeflateStream",
+                                {.Name = "bad.bin", .Content = Text(400000, 5), .BreakDeflateStream = true},
+                                L"стиснуті дані неправильні"},
+                    TDamageCase{"CutDeflateStream",
+                                {.Name = "bad.bin", .Content = Text(400000, 5), .CutDeflateStream = true},
+                                L"стиснуті дані неправильні"},
+                    TDamageCase{"UnsupportedMethod",
+                                {.Name = "bad.bin", .Content = "bzip2 data", .Method = 12},
+                                L"метод стиснення 12 не підтримується"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --- Archives that cannot be read ---------------------------------------------------------------
+
+TEST_F(ZipReaderTest, NamesTheReasonAnArchiveCannotBeRead) {
+    TZipBuilder()
+        .Add({.Name = "a.txt", .Content = Text(3000, 1)})
+        .Add({.Name = "b.txt", .Content = Text(3000, 2)})
+        .SetComment("archive comment")
+        .Save(FArchive);
+    const std::string archive = ReadBytes(FArchive);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const wchar_t* Expected;
+    } cases[] = {
+        {"cut in half", archive.substr(0, archive.size() / 2), L"пошкоджений або неповний"},
+        {"last byte lost", archive.substr(0, archive.size() - 1), L"пошкоджений або неповний"},
+        {"bytes lost inside", archive.substr(0, 100) + archive.substr(200), L"пошкоджений або неповний"},
+        {"empty file", "", L"не є ZIP-архівом"},
+        {"text file", "This is not an archive at all, just some text.\r\n", L"не є ZIP-архівом"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::wstring path = FTemp / L"broken.zip";
+        WriteBytes(path, c.Bytes);
+        const std::wstring message = ZipErrorOf([&] {
+            TZipReader reader(path);
+            for (const TZipEntry& entry : reader.Entries()) reader.ExtractToMemory(entry);
+        });
+        EXPECT_THAT(message, HasSubstr(c.Expected));
+        EXPECT_THAT(message, HasSubstr(L"\"" + path + L"\""));
+    }
+    const std::wstring missing = FTemp / L"missing.zip";
+    EXPECT_THAT(ZipErrorOf([&] { TZipReader reader(missing); }),
+                HasSubstr(L"Не вдалося відкрити ZIP-архів \"" + missing + L"\": "));
+}
+
+TEST_F(ZipReaderTest, ReadsEmptyArchivesAndArchivesWithComments) {
+    TZipBuilder().Save(FArchive);
+    EXPECT_TRUE(TZipReader(FArchive).Entries().empty());
+    TZipReader(FArchive).ExtractAll(FDest, true);
+    EXPECT_EQ(GetFileAttributesW(FDest.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A comment may itself hold the end-record signature; only the real record ends the file.
+    TZipBuilder().Add({.Name = "a.txt", .Content = "a"}).SetComment("see PK\x05\x06 and more").Save(FArchive);
+    TZipReader reader(FArchive);
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.ExtractToMemory(reader.Entries()[0]), "a");
+}
+
+// --- Size ---------------------------------------------------------------------------------------
+
+TEST_F(ZipReaderTest, StreamsLargeEntriesWithoutHoldingThem) {
+    constexpr std::uint64_t EntrySize = 50ull << 20;
+    const std::string storedBlock = Binary(1 << 20, 11);
+    const std::string deflatedBlock = Binary(16 << 10, 12);  // repeats within the deflate window
+    TZipBuilder()
+        .Add({.Name = "stored.bin", .Content = storedBlock, .Repeat = EntrySize / storedBlock.size(), .Method = 0})
+        .Add({.Name = "deflated.bin",
+              .Content = deflatedBlock,
+              .Repeat = EntrySize / deflatedBlock.size(),
+              .Password = "pw"})
+        .Save(FArchive);
+    TZipReader reader(FArchive);
+    reader.SetPassword("pw");
+
+    PROCESS_MEMORY_COUNTERS before{}, after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+    reader.ExtractAll(FDest, false);
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+    EXPECT_LT(after.PeakWorkingSetSize, before.WorkingSetSize + (16u << 20));
+
+    for (const TZipEntry& entry : reader.Entries())
+        EXPECT_EQ(SizeAndCrcOf(FDest + L"\\" + entry.Name), std::make_pair(EntrySize, entry.Crc32)) << entry.Name;
+}
+
+// --- Archives written by Info-ZIP ---------------------------------------------------------------
+
+struct TInfoZipCase {
+    const char* Archive;
+    const char* Password;
+    friend void PrintTo(const TInfoZipCase& c, std::ostream* out) { *out << c.Archive; }
+};
+
+class ZipInfoZipTest : public ZipReaderTest, public testing::WithParamInterface<TInfoZipCase> {};
+
+TEST_P(ZipInfoZipTest, ReadsWhatInfoZipWrites) {
+    const std::wstring archive = TestBinDir() + L"\\tests\\zip\\" + Widen(GetParam().Archive);
+    const std::wstring sources = TestSourceDir() + L"\\tests\\fixtures\\zip\\infozip";
+    TZipReader reader(archive);
+    reader.SetPassword(GetParam().Password);
+
+    std::set<std::wstring> names;
+    for (const TZipEntry& entry : reader.Entries()) names.insert(entry.Name);
+    EXPECT_EQ(names,
+              (std::set<std::wstring>{L"docs/", L"docs/guide.txt", L"docs/img/", L"docs/img/logo.bin", L"readme.txt"}));
+
+    reader.ExtractAll(FDest, true);
+    EXPECT_EQ(TreeOf(FDest), (std::set<std::wstring>{L"docs\\", L"docs\\guide.txt", L"docs\\img\\",
+                                                     L"docs\\img\\logo.bin", L"readme.txt"}));
+    for (const TZipEntry& entry : reader.Entries()) {
+        if (entry.IsFolder()) continue;
+        SCOPED_TRACE(entry.Name);
+        const std::wstring relative =
+            entry.FolderName().empty() ? entry.FileName() : entry.FolderName() + L"\\" + entry.FileName();
+        EXPECT_EQ(ReadBytes(FDest + L"\\" + relative), ReadBytes(sources + L"\\" + relative));
+        EXPECT_EQ(DosTimeOf(FDest + L"\\" + relative), std::make_pair(entry.DosDate, entry.DosTime));
+        EXPECT_EQ(entry.IsEncrypted(), *GetParam().Password != '\0');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ZipInfoZipTest,
+                         testing::Values(TInfoZipCase{"infozip-encrypted.zip", "secret"},
+                                         TInfoZipCase{"infozip-zip64.zip", ""}));
+
+TEST_F(ZipReaderTest, RefusesAWrongPasswordForInfoZipArchives) {
+    TZipReader reader(TestBinDir() + L"\\tests\\zip\\infozip-encrypted.zip");
+    reader.SetPassword("Secret");
+    for (const TZipEntry& entry : reader.Entries()) {
+        if (entry.IsFolder()) continue;
+        // Info-ZIP writes data descriptors, so the header check uses the modification time.
+        EXPECT_TRUE(entry.Flags & zip::FlagDataDescriptor) << entry.Name;
+        EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToMemory(entry); }), HasSubstr(L"невірний пароль"));
+    }
+}
+
+}  // namespace
