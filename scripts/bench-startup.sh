@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 ensure_display
 wine_prefix_ready
-wineserver -p
+wineserver -p 2>/dev/null || true
 
 time_runs() {  # command... ; prints the sorted durations in ms
   for _ in $(seq "$runs"); do

@@ -13,6 +13,6 @@ trap cleanup EXIT
 
 ensure_display
 wine_prefix_ready
-wineserver -p   # keep one server warm for all test programs
+wineserver -p 2>/dev/null || true   # keep one server warm for all test programs
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
