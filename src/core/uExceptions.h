@@ -7,15 +7,17 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::wstring message) : FMessage(std::move(message)) {}
+    explicit Exception(std::wstring message);
     const std::wstring& Message() const noexcept { return FMessage; }
     virtual const wchar_t* ClassName() const noexcept { return L"Exception"; }
-    const char* what() const noexcept override { return "Exception"; }
+    // The message in UTF-8, for diagnostics outside the program's own windows.
+    const char* what() const noexcept override { return FWhat.c_str(); }
     // "ClassName: message", the form the install log uses.
     std::wstring Describe() const { return std::wstring(ClassName()) + L": " + FMessage; }
 
 private:
     std::wstring FMessage;
+    std::string FWhat;
 };
 
 #define NORVIK_EXCEPTION_CLASS(Name, Base)                                   \
