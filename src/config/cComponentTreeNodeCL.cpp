@@ -2,6 +2,7 @@
 
 #include "config/cComponentTreeNodes.h"
 #include "config/cInstallComponentsProps.h"
+#include "util/uString.h"
 
 namespace {
 

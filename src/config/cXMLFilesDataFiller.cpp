@@ -1,13 +1,7 @@
 #include "config/cXMLFilesDataFiller.h"
 
 #include "core/uExceptions.h"
-
-std::wstring TrimText(const std::wstring& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && text[first] <= L' ') ++first;
-    while (last > first && text[last - 1] <= L' ') --last;
-    return text.substr(first, last - first);
-}
+#include "util/uString.h"
 
 std::wstring TXMLFilesDataFiller::ReadValue(const std::wstring& name, std::wstring value) const {
     if (auto attribute = FNode.Attribute(name)) {

@@ -26,6 +26,3 @@ public:
 private:
     TXmlNode FNode;
 };
-
-// Removes characters up to and including the blank from both ends.
-std::wstring TrimText(const std::wstring& text);

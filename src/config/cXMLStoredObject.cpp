@@ -2,14 +2,7 @@
 
 #include <cwctype>
 
-namespace {
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-}  // namespace
+#include "util/uString.h"
 
 void TPublishedProperties::String(const wchar_t* name, std::wstring& field) {
     FItems.push_back({name, [&field](const std::wstring& text) { field = text; }});

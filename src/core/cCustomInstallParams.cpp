@@ -1,7 +1,10 @@
 #include "core/cCustomInstallParams.h"
 
 #include "config/cComponentTreeNodes.h"
+#include "config/cDBTemplates.h"
 #include "config/cInstallComponentsProps.h"
+#include "config/cThirdPartyProducts.h"
+#include "config/cWizardPageProperties.h"
 #include "core/cInstallerCore.h"
 
 namespace {
@@ -23,6 +26,13 @@ T& LoadOnce(std::unique_ptr<T>& element) {
         element = std::move(created);
     }
     return *element;
+}
+
+// Creates a list on its first request; the list reads itself when constructed.
+template <class T>
+T& CreateOnce(std::unique_ptr<T>& list) {
+    if (!list) list = std::make_unique<T>();
+    return *list;
 }
 
 }  // namespace
@@ -57,3 +67,6 @@ int TCustomInstallParams::GetComponentType(const TXMLStoredObject& object) const
 TInterfaceProps& TCustomInstallParams::GetInterfaceProps() { return LoadOnce(FInterfaceProps); }
 TManagementScripts& TCustomInstallParams::GetManagementScripts() { return LoadOnce(FManagementScripts); }
 TInstallScriptProps& TCustomInstallParams::GetInstallScriptProps() { return LoadOnce(FInstallScriptProps); }
+TDBTemplates& TCustomInstallParams::GetDBTemplates() { return CreateOnce(FDBTemplates); }
+TThirdPartyProducts& TCustomInstallParams::GetThirdPartyProducts() { return CreateOnce(FThirdPartyProducts); }
+TWizardPagePropertiesList& TCustomInstallParams::GetWizardPageProperties() { return CreateOnce(FWizardPageProperties); }

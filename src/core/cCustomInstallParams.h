@@ -16,6 +16,9 @@ class TSchemeProps;
 class TInterfaceProps;
 class TManagementScripts;
 class TInstallScriptProps;
+class TDBTemplates;
+class TThirdPartyProducts;
+class TWizardPagePropertiesList;
 
 class TCustomInstallParams {
 public:
@@ -36,6 +39,9 @@ public:
     TInterfaceProps& GetInterfaceProps();
     TManagementScripts& GetManagementScripts();
     TInstallScriptProps& GetInstallScriptProps();
+    TDBTemplates& GetDBTemplates();
+    TThirdPartyProducts& GetThirdPartyProducts();
+    TWizardPagePropertiesList& GetWizardPageProperties();
     // The setup always works with the local default database.
     std::wstring GetLogonDatabase() const { return {}; }
 
@@ -43,4 +49,7 @@ private:
     std::unique_ptr<TInterfaceProps> FInterfaceProps;
     std::unique_ptr<TManagementScripts> FManagementScripts;
     std::unique_ptr<TInstallScriptProps> FInstallScriptProps;
+    std::unique_ptr<TDBTemplates> FDBTemplates;
+    std::unique_ptr<TThirdPartyProducts> FThirdPartyProducts;
+    std::unique_ptr<TWizardPagePropertiesList> FWizardPageProperties;
 };

@@ -3,9 +3,13 @@
 #include "config/cComponentTreeNodes.h"
 #include "config/cConfigController.h"
 #include "config/cInstallComponentsProps.h"
+#include "gui/cApplication.h"
+#include "log/cLogFileList.h"
 #include "registry/cShortProgrammInfo.h"
 #include "util/uClock.h"
 #include "util/uSetupUtils.h"
+#include "wizard/fMainSetupWizard.h"
+#include "wizard/fWizardInitForm.h"
 
 namespace {
 
@@ -28,14 +32,11 @@ std::wstring ComputeLogFolder() {
     const std::wstring folder =
         IncludeTrailingBackslash(IncludeTrailingBackslash(EnvironmentVariable(L"ALLUSERSPROFILE")) +
                                  L"Application Data\\NORVIK_SETUP");
-    return ShortPathOf(folder);
+    return GetShortPath(folder);
 }
 
 std::wstring ComputeLogFileName(const std::wstring& folder, const SYSTEMTIME& time) {
-    wchar_t date[128] = L"", clock[128] = L"";
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, 128);
-    std::wstring name = std::wstring(date) + L" " + clock;
+    std::wstring name = DateTimeToText(time);
     for (wchar_t& c : name)
         if (wcschr(L":/\\*?\"<>|", c)) c = L'.';
     return folder + name + L".xml";
@@ -101,6 +102,16 @@ std::wstring TInstallManager::GetEventScript(TOperationType type, TInstallEventT
     return script;
 }
 
+IUI& TInstallManager::GetUI() {
+    if (!FUI) {
+        auto* provider = dynamic_cast<IUIProvider*>(Application().MainForm());
+        Assert(provider != nullptr);
+        FUI = provider->QueryUI();
+        Assert(FUI != nullptr);
+    }
+    return *FUI;
+}
+
 // --- TInstallerCore ----------------------------------------------------------------------
 
 TInstallerCore::TInstallerCore() = default;
@@ -123,13 +134,35 @@ TInstallActionType TInstallerCore::ActionType(TInstallActionType newValue) {
 }
 
 void TInstallerCore::Initialize() {
+    const TInitWindowScope initWindow;
     ProcessMessages();
+    LoadConfiguration();
+    if (Application().MainForm())
+        throw EAssertionFailed(L"Увы, загадочным образом ВНЕЗАПНО появилась непредвиденная логикой Application.MainForm");
+    ProcessMessages();
+    CreateWizardMainWindow();
+    // The cached UI goes before the main window does.
+    static bool terminationRegistered = false;
+    if (!terminationRegistered) {
+        Application().AddTerminateProc([] {
+            if (CoreInstance()) CoreInstance()->ReleaseUI();
+            return true;
+        });
+        terminationRegistered = true;
+    }
+    ProcessMessages();
+    // Reading the unattended script settings here ends start-up on a broken one; the script
+    // itself is armed once the wizard can run it.
+    FParams->GetInstallScriptProps();
+}
+
+void TInstallerCore::LoadConfiguration() {
     IConfigController& config = GetConfigController();
     GetComponentTree().LoadFromNode(config.GetConfigNodes().GetComponentTreeNode());
     FOperationTypes = std::make_unique<TOperationTypesUtils>(FParams.get());
     ProcessMessages();
-    // The unattended script settings are read at start-up, so a broken one ends it here.
-    FParams->GetInstallScriptProps();
+    FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes);
+    FInstalledPrograms->LoadFromRegistry();
 }
 
 IInstallerCore& GetInstallerCore() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/cCustomInstallParams.h"
+#include "core/cInstallerInterfaces.h"
 #include "core/cOperationTypesUtils.h"
 #include "core/uInstallerTypes.h"
 
@@ -38,6 +39,8 @@ public:
     virtual std::wstring GetOperationTypeCaption(TOperationType type) const = 0;
     // The script of Event; for ietUnknown the script passed in comes back unchanged.
     virtual std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const = 0;
+    // The main window's IUI, fetched on the first call and kept.
+    virtual IUI& GetUI() = 0;
 };
 
 class IInstallerCore {
@@ -53,6 +56,8 @@ public:
     // Stores NewValue unless it is iatUnknown; returns the stored action.
     virtual TInstallActionType ActionType(TInstallActionType newValue) = 0;
     virtual void Initialize() = 0;
+    // Drops the kept IUI, before the main window goes.
+    virtual void ReleaseUI() = 0;
 };
 
 class TInstallManager : public IInstallManager {
@@ -75,8 +80,10 @@ public:
     std::wstring GetRegistryKey(TOperationType type) const override;
     std::wstring GetOperationTypeCaption(TOperationType type) const override;
     std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const override;
+    IUI& GetUI() override;
 
 protected:
+    IUI* FUI = nullptr;
     std::unique_ptr<TCustomInstallParams> FParams;
 
 private:
@@ -97,7 +104,11 @@ public:
     TComponentTreeNodeList& GetComponentTree() override;
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
     TInstallActionType ActionType(TInstallActionType newValue) override;
+    // Shows the initialisation window, loads the configuration and opens the wizard.
     void Initialize() override;
+    void ReleaseUI() override { FUI = nullptr; }
+    // The configuration part of Initialize: component tree, operation types, installed products.
+    void LoadConfiguration();
 
 private:
     std::unique_ptr<TOperationTypesUtils> FOperationTypes;

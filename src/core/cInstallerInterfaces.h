@@ -40,3 +40,10 @@ public:
     virtual void SetWaitPosition(int value) = 0;
     virtual void SetWaitTotal(int value) = 0;
 };
+
+// A window that offers the installer's IUI (the wizard's main window).
+class IUIProvider {
+public:
+    virtual ~IUIProvider() = default;
+    virtual IUI* QueryUI() = 0;
+};

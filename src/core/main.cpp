@@ -1,4 +1,5 @@
-// Program entry: the start-up checks, then the installer core loads the configuration.
+// Program entry: the start-up checks, then the installer core opens the wizard and the message
+// loop runs until its main window closes.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -7,6 +8,7 @@
 #include "core/cInstallerCore.h"
 #include "core/cIntallerRunChecker.h"
 #include "core/uExceptions.h"
+#include "gui/cApplication.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ void ShowFatalError(const std::wstring& text) {
 int Run() {
     try {
         GetInstallerCore().Initialize();
+        Application().SetTitle(ApplicationTitle);
+        Application().SetHelpFile(L"setup.chm");
+        Application().Run();
         return 0;
     } catch (const Exception& error) {
         ShowFatalError(error.Message());
@@ -40,6 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     CoInitialize(nullptr);
     const int exitCode = Run();
+    Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);
     CoUninitialize();

@@ -1,6 +1,5 @@
 #include "gui/cApplication.h"
 
-#include <windows.h>
 
 namespace {
 
@@ -23,6 +22,22 @@ std::wstring ExecutableBaseName() {
 }  // namespace
 
 TApplication::TApplication() : FTitle(ExecutableBaseName()) {}
+
+void TApplication::Run() {
+    MSG msg;
+    while (FMainForm && IsWindow(FMainForm->Handle()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!PreTranslateMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+bool TApplication::CallTerminateProcs() const {
+    for (const auto& proc : FTerminateProcs)
+        if (!proc()) return false;
+    return true;
+}
 
 TApplication& Application() {
     static TApplication application;

@@ -49,12 +49,44 @@ LRESULT TContainer::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (TControl* control = FromHandle(header.hwndFrom)) return control->Notify(header);
+        break;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (TControl* control = FromHandle(item.hwndItem)) {
+            control->DrawItem(item);
+            return TRUE;
+        }
+        break;
+    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        if (TControl* control = FromHandle(reinterpret_cast<HWND>(lParam)))
-            if (HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
+    case WM_CTLCOLORBTN: {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        const auto child = reinterpret_cast<HWND>(lParam);
+        if (TControl* control = FromHandle(child))
+            if (HBRUSH brush = control->ControlColor(dc)) return reinterpret_cast<LRESULT>(brush);
+        // Edit boxes keep the window colour; everything else shows this window's background.
+        if (message != WM_CTLCOLOREDIT) return reinterpret_cast<LRESULT>(ChildBackground(dc, child));
+        break;
+    }
+    case WM_ERASEBKGND: {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        FillRect(dc, &client, ChildBackground(dc, Handle()));
+        return TRUE;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT)
+            if (const TControl* control = FromHandle(reinterpret_cast<HWND>(wParam)))
+                if (HCURSOR cursor = control->Cursor()) {
+                    SetCursor(cursor);
+                    return TRUE;
+                }
         break;
     case WM_SIZE:
         AlignControls();
@@ -62,6 +94,11 @@ LRESULT TContainer::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return DefWindowProcW(Handle(), message, wParam, lParam);
+}
+
+HBRUSH TContainer::ChildBackground(HDC dc, HWND painted) {
+    return reinterpret_cast<HBRUSH>(
+        DefWindowProcW(Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(painted)));
 }
 
 void TContainer::AlignControls() {

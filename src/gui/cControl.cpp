@@ -112,6 +112,40 @@ std::wstring TControl::Text() const {
     return text;
 }
 
+void TControl::SetText(const std::wstring& text) {
+    SetWindowTextW(FHandle, text.c_str());
+    // Not every system repaints an owner-drawn control when its text changes.
+    InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+bool TControl::Enabled() const {
+    return IsWindowEnabled(FHandle) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    EnableWindow(FHandle, enabled);
+}
+
+bool TControl::Visible() const {
+    return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TControl::SetVisible(bool visible) {
+    ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
+    // Hidden aligned controls give up their place.
+    if (FAlign != alNone)
+        if (TContainer* parent = ParentContainer()) parent->AlignControls();
+}
+
+TContainer* TControl::ParentContainer() const {
+    return dynamic_cast<TContainer*>(FromHandle(GetParent(FHandle)));
+}
+
+HBRUSH TControl::ParentBackground(HDC dc) const {
+    if (TContainer* parent = ParentContainer()) return parent->ChildBackground(dc, FHandle);
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
 void TControl::SetFocus() {
     ::SetFocus(FHandle);
 }

@@ -38,6 +38,8 @@ int UnscaleByDpi(int pixels);
 // The system message font, shared by every control for the life of the process.
 HFONT MessageFont();
 
+class TContainer;
+
 class TControl {
 public:
     virtual ~TControl();
@@ -52,6 +54,12 @@ public:
     void SetBounds(const TBounds& bounds);
     TAlign Align() const { return FAlign; }
     std::wstring Text() const;
+    void SetText(const std::wstring& text);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    // The control's own visibility: true for a shown control on a hidden parent.
+    bool Visible() const;
+    void SetVisible(bool visible);
     void SetFocus();
 
     // A key pressed while this control has the focus and its form did not take it.
@@ -59,7 +67,13 @@ public:
     virtual bool KeyDown(WORD key, TShiftState shift) { return false; }
     // Notifications the parent window reflects back to the control they are about.
     virtual void Command(WORD notifyCode) {}
+    virtual LRESULT Notify(const NMHDR& header) { return 0; }
+    // Colours for painting on dc; nullptr leaves the background to the parent.
     virtual HBRUSH ControlColor(HDC dc) { return nullptr; }
+    // Owner-drawn controls paint themselves here.
+    virtual void DrawItem(const DRAWITEMSTRUCT& item) {}
+    // The mouse pointer over the control; nullptr keeps the window class's.
+    virtual HCURSOR Cursor() const { return nullptr; }
 
 protected:
     TControl() = default;
@@ -69,6 +83,11 @@ protected:
     // Our own window classes bind the window during its creation and report its end.
     void AttachHandle(HWND window);
     void DetachHandle();
+    // The container the control lies on, or nullptr when its parent is not ours.
+    TContainer* ParentContainer() const;
+    // The brush that fills the control's background so that it blends into its parent (a colour
+    // or a texture aligned with the parent's), with dc's colours set to match.
+    HBRUSH ParentBackground(HDC dc) const;
 
 private:
     HWND FHandle = nullptr;

@@ -35,12 +35,19 @@ private:
 };
 
 DWORD FormStyle(TFormBorder border) {
-    return border == fbDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN
-                              : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+    switch (border) {
+    case fbSizeable: return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+    case fbToolWindow: return WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+    default: return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    }
 }
 
 DWORD FormExStyle(TFormBorder border) {
-    return WS_EX_CONTROLPARENT | (border == fbDialog ? WS_EX_DLGMODALFRAME : 0);
+    switch (border) {
+    case fbDialog: return WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
+    case fbToolWindow: return WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW;
+    default: return WS_EX_CONTROLPARENT;
+    }
 }
 
 }  // namespace

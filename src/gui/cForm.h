@@ -8,7 +8,8 @@
 
 class TButton;
 
-enum TFormBorder { fbDialog, fbSizeable };
+// fbToolWindow: a small caption without buttons, for windows the user does not close.
+enum TFormBorder { fbDialog, fbSizeable, fbToolWindow };
 
 struct TFormParams {
     std::wstring Caption;

@@ -1,4 +1,5 @@
-// A plain area that holds controls, usually aligned along an edge of its form.
+// A plain area that holds controls, usually aligned along an edge of its form; in the system's
+// dialog colour or in a colour of its own, which its controls take as their background.
 #pragma once
 
 #include "gui/cContainer.h"
@@ -6,4 +7,13 @@
 class TPanel : public TContainer {
 public:
     TPanel(TControl& parent, const TControlParams& params);
+    ~TPanel() override;
+
+    void SetColor(COLORREF color);
+
+    HBRUSH ChildBackground(HDC dc, HWND painted) override;
+
+private:
+    COLORREF FColor = 0;
+    HBRUSH FBrush = nullptr;  // nullptr: the system's dialog colour
 };

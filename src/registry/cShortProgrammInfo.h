@@ -20,6 +20,12 @@ class TInstalledProgramInfoList {
 public:
     explicit TInstalledProgramInfoList(const TOperationTypesUtils& operationTypes) : FOperationTypes(operationTypes) {}
 
+    // Fills the list from the installed-product records (older records migrated first): one
+    // item per record whose name is a configured component's RegistryKey, except a server
+    // record of the other edition. Records without a configuration version are listed too, and
+    // one warning tells the user that they need the older setup.
+    void LoadFromRegistry();
+
     void Add(TProgramInfo info) { FItems.push_back(std::make_unique<TProgramInfo>(std::move(info))); }
     void Clear() { FItems.clear(); }
     size_t Count() const { return FItems.size(); }

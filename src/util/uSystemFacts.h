@@ -1,6 +1,10 @@
 // Facts about the machine that the setup judges but a test cannot vary on its own: memory,
-// Administrators membership, WOW64, DHCP. The default asks the system; tests install their own.
+// Administrators membership, WOW64, DHCP, free disk space. The default asks the system; tests
+// install their own.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 class ISystemFacts {
 public:
@@ -9,6 +13,8 @@ public:
     virtual bool IsUserAdmin() = 0;
     virtual bool IsWOW64() = 0;
     virtual bool IsDHCPEnabled() = 0;
+    // Free bytes available to this user on the volume of the path; 0 when it cannot be queried.
+    virtual std::uint64_t FreeDiskSpace(const std::wstring& path) = 0;
 };
 
 ISystemFacts& SystemFacts();

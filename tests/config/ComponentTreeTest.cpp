@@ -114,4 +114,26 @@ TEST_F(ComponentTreeTest, RelevanceFollowsTheActionWhenNothingIsInstalled) {
     }
 }
 
+TEST_F(ComponentTreeTest, AnInstalledProductIsRelevantOnlyForRepairAndUninstall) {
+    const std::wstring record = L"Software\\Karvel\\InstalledComponents\\arm1";
+    RegWriteString(HKEY_LOCAL_MACHINE, record, L"PATH", L"C:\\Norvik\\Arm1\\");
+    RegWriteString(HKEY_LOCAL_MACHINE, record, L"CONFIGVERSION", L"1.0");
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props TArm2Props\"/>";
+    config.Components = TwoArms;
+    Initialize(config.Text());
+    IInstallerCore& core = GetInstallerCore();
+    const TInstallXMLConfigElement& installed = *Tree().FindByClassName(L"TArm1Props");
+    const TInstallXMLConfigElement& notInstalled = *Tree().FindByClassName(L"TArm2Props");
+
+    core.ActionType(iatInstall);
+    EXPECT_FALSE(IsRelevant(installed));
+    EXPECT_TRUE(IsRelevant(notInstalled));
+    for (TInstallActionType action : {iatRepair, iatUninstall}) {
+        core.ActionType(action);
+        EXPECT_TRUE(IsRelevant(installed));
+        EXPECT_FALSE(IsRelevant(notInstalled));
+    }
+}
+
 }  // namespace

@@ -64,8 +64,8 @@ TEST_F(InstallerCoreTest, LogFolderAndNameAreFixedOnCreation) {
 
     // Once it exists, the next run gets its short form.
     ReleaseInstallerCore();
-    EXPECT_EQ(GetInstallerCore().GetInstallManager().GetLogFolder(), ShortPathOf(folder));
-    EXPECT_NE(ShortPathOf(folder), folder);
+    EXPECT_EQ(GetInstallerCore().GetInstallManager().GetLogFolder(), GetShortPath(folder));
+    EXPECT_NE(GetShortPath(folder), folder);
 }
 
 TEST_F(InstallerCoreTest, LogNameNeverHoldsCharactersAFileNameCannot) {
@@ -83,7 +83,7 @@ TEST_F(InstallerCoreTest, ActionIsStoredUnlessUnknown) {
     EXPECT_EQ(core.ActionType(iatUninstall), iatUninstall);
 }
 
-TEST_F(InstallerCoreTest, TablesExistOnlyAfterInitialize) {
+TEST_F(InstallerCoreTest, TablesExistOnlyAfterTheConfigurationIsLoaded) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TArm1Props\"/>";
     config.Components = ArmElement(L"Arm1Props", L"A", L"a");
@@ -91,7 +91,7 @@ TEST_F(InstallerCoreTest, TablesExistOnlyAfterInitialize) {
     IInstallerCore& core = GetInstallerCore();
     EXPECT_EQ(core.GetOperationTypes(), nullptr);
     EXPECT_EQ(core.GetComponentTree().Count(), 0u);
-    core.Initialize();
+    dynamic_cast<TInstallerCore&>(core).LoadConfiguration();
     ASSERT_NE(core.GetOperationTypes(), nullptr);
     EXPECT_EQ(core.GetComponentTree().Count(), 1u);
     EXPECT_TRUE(core.GetOperationTypes()->IsAvailable(otFirstARM));

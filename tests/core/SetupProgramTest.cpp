@@ -53,11 +53,11 @@ protected:
         return std::make_unique<TChildProcess>(Program(), TChildProcess::TEnvironment{{L"ALLUSERSPROFILE", Profile()}});
     }
 
-    // Starts the program, expects it to show one window and end once that is closed;
-    // returns the window's text.
+    // Starts the program, expects it to end with the system's error box once that is closed;
+    // returns the box's text.
     std::wstring RunToError(DWORD expectedExitCode) {
         auto program = Start();
-        HWND window = WaitForTopLevelWindow({.ProcessId = program->Id()});
+        HWND window = WaitForTopLevelWindow({.ProcessId = program->Id(), .ClassName = L"#32770"});
         if (!window) {
             ADD_FAILURE() << "no window appeared";
             return {};
@@ -81,16 +81,24 @@ protected:
     TTempFolder FMedium;
 };
 
-TEST_F(SetupProgramTest, GoodConfigurationStartsWithoutAWord) {
+TEST_F(SetupProgramTest, GoodConfigurationOpensTheWizardAndClosingAsksFirst) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TArm1Props\"/>";
     config.Components = ArmElement(L"Arm1Props", L"Програма", L"App");
     WritePackage(config.Text());
     auto program = Start();
-    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
-    EXPECT_TRUE(FindTopLevelWindows({.ProcessId = program->Id()}).empty());
+    HWND wizard = WaitForTopLevelWindow({.ProcessId = program->Id(), .Caption = L"Тест"});
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(WindowText(wizard), L"Тест") << "the welcome page has no bold caption";
     const DWORD attributes = GetFileAttributesW(LogFolder().c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+
+    PostMessageW(wizard, WM_CLOSE, 0, 0);
+    HWND question = WaitForTopLevelWindow({.ProcessId = program->Id(), .Caption = L"Підтвердження"});
+    ASSERT_NE(question, nullptr);
+    for (const TWindowInfo& button : ChildControls(question, L"Button"))
+        if (button.Text == L"Т&ак") ClickButton(button.Handle);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(SetupProgramTest, MissingPackageIsReportedAndSecondCopyEndsSilently) {

@@ -4,12 +4,24 @@
 
 #include "config/cConfigController.h"
 #include "core/cInstallerCore.h"
+#include "core/uInstallerTypes.h"
 
 std::wstring TConfigText::Text() const {
     return L"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<" + Root + RootAttributes + L">\r\n"
-           L"<GUI><InterfaceProps InstallerTitle=\"Тест\"/><ComponentTree>" + Tree + L"</ComponentTree></GUI>\r\n"
-           L"<InstallComponents>" + Components + L"</InstallComponents>\r\n" + InstallScript + L"\r\n"
-           L"<ThirdPartyProducts/>\r\n" + Extra + L"</" + Root + L">\r\n";
+           L"<GUI><InterfaceProps InstallerTitle=\"Тест\"/><ComponentTree>" + Tree + L"</ComponentTree>"
+           L"<WizardPageParams>" + PageParams + L"</WizardPageParams></GUI>\r\n"
+           L"<InstallComponents>" + Components + L"</InstallComponents>\r\n" + InstallScript + L"\r\n" +
+           Products + L"\r\n" + Extra + L"</" + Root + L">\r\n";
+}
+
+std::wstring TConfigText::AllPageParams() {
+    std::wstring params;
+    for (size_t n = 0; n < WizardPageNames().size(); ++n) {
+        const std::wstring number = std::to_wstring(n);
+        params += L"<" + WizardPageNames()[n] + L" CaptionBold=\"" + (n == wpWelcome ? L"" : L"Заголовок " + number) +
+                  L"\" Caption=\"Опис " + number + L"\" HelpContext=\"" + std::to_wstring(100 + n) + L"\"/>";
+    }
+    return params;
 }
 
 std::wstring ArmElement(const std::wstring& name, const std::wstring& caption, const std::wstring& registryKey,
@@ -51,5 +63,5 @@ void TConfigFixture::UseConfig(const std::wstring& xml) {
 
 void TConfigFixture::Initialize(const std::wstring& xml) {
     UseConfig(xml);
-    GetInstallerCore().Initialize();
+    dynamic_cast<TInstallerCore&>(GetInstallerCore()).LoadConfiguration();
 }

@@ -16,8 +16,14 @@ struct TConfigText {
     std::wstring Root = L"Config";
     std::wstring RootAttributes = L" ConfigVersion=\"1.0\"";
     std::wstring Extra;  // further top-level elements
+    std::wstring PageParams = AllPageParams();  // the content of WizardPageParams
     std::wstring InstallScript = L"<InstallScriptProps Action=\"iatUnknown\" LastPage=\"wpNone\" Operations=\"\"/>";
+    std::wstring Products = L"<ThirdPartyProducts/>";  // the whole ThirdPartyProducts element
     std::wstring Text() const;
+
+    // One element per page: CaptionBold "Заголовок <n>", Caption "Опис <n>", HelpContext 100 + n
+    // for the page of ordinal n; the welcome page's CaptionBold is empty.
+    static std::wstring AllPageParams();
 };
 
 // A component element with every required value valid; Extra adds attributes or children.
@@ -33,7 +39,7 @@ protected:
 
     // Parses the text as the run's configuration (no core yet).
     void UseConfig(const std::wstring& xml);
-    // UseConfig, then a fresh core initialised on it.
+    // UseConfig, then a fresh core with the configuration loaded (no wizard window).
     void Initialize(const std::wstring& xml);
 
     TTempFolder FTemp;

@@ -1,1 +1,5 @@
 norvik_test(test_dialogs util/DialogsTest.cpp util/MessageMemoTest.cpp)
+norvik_test(test_setup_utils util/StringTest.cpp util/SetupUtilsTest.cpp)
+add_executable(fixture_sleeper fixtures/programs/sleeper.cpp)
+add_dependencies(test_setup_utils fixture_sleeper)
+norvik_test(test_shell_env util/ShellTest.cpp util/UtilitesTest.cpp)

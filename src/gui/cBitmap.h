@@ -1,0 +1,40 @@
+// A picture in memory as 32-bit pixels with premultiplied alpha, so that it is drawn blended
+// over whatever lies beneath it: loaded from the program's bitmap resources, greyed for
+// disabled controls.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    // The bitmap resource of the program with that id. A 32-bit bitmap brings its alpha channel
+    // (when it has one); any other is opaque. Raises EOSError when there is no such resource.
+    static TBitmap FromResource(int id);
+
+    TBitmap(TBitmap&& other) noexcept;
+    TBitmap& operator=(TBitmap&& other) noexcept;
+    ~TBitmap();
+
+    bool Empty() const { return FHandle == nullptr; }
+    HBITMAP Handle() const { return FHandle; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+
+    // A washed-out grey copy, as a disabled control shows its picture.
+    TBitmap Greyed() const;
+    // Blends the picture onto dc into the target rectangle, stretched when the sizes differ.
+    void Draw(HDC dc, const RECT& target) const;
+    void Draw(HDC dc, int left, int top) const;
+
+private:
+    TBitmap(int width, int height);
+    int PixelCount() const { return FWidth * FHeight; }
+
+    HBITMAP FHandle = nullptr;
+    std::uint32_t* FPixels = nullptr;  // top-down rows of 0xAARRGGBB, premultiplied
+    int FWidth = 0;
+    int FHeight = 0;
+};

@@ -1,0 +1,1 @@
+norvik_test(test_firewall engines/FirewallTest.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_registry registry/InstalledProgramsTest.cpp)

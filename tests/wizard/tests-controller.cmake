@@ -1,0 +1,1 @@
+norvik_test(test_wizard_controller wizard/ControllerTest.cpp)
