@@ -26,6 +26,7 @@ demo: build
 bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-unzip.sh
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-log.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

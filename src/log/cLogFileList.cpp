@@ -132,7 +132,7 @@ void TNodeList::MarkChanged() {
 }
 
 void TNodeList::AppendXML(std::string& text, size_t depth) const {
-    if (false && !FChanged && FCachedDepth == depth && FCachedMaskGeneration == Masks().Generation) {
+    if (!FChanged && FCachedDepth == depth && FCachedMaskGeneration == Masks().Generation) {
         text += FCachedXML;
         return;
     }

@@ -36,8 +36,6 @@ public:
     size_t Count() const { return FChildren.size(); }
     const TNodeList& Items(size_t index) const { return *FChildren.at(index); }
     const std::vector<std::pair<std::wstring, std::wstring>>& Attributes() const { return FAttributes; }
-    // The entry this one was added to, or none.
-    TNodeList* Parent() const { return FParent; }
     // The top of the tree this entry belongs to.
     const TNodeList& Root() const;
 

@@ -224,7 +224,6 @@ LRESULT TfrmMainSetupWizard::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         HtmlHelpCall(nullptr, {}, HH_CLOSE_ALL, 0);
-        if (Application().MainForm() == this) PostQuitMessage(0);
         break;
     }
     return TForm::WndProc(message, wParam, lParam);

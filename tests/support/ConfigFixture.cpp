@@ -8,7 +8,7 @@
 
 std::wstring TConfigText::Text() const {
     return L"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<" + Root + RootAttributes + L">\r\n"
-           L"<GUI><InterfaceProps InstallerTitle=\"Тест\"/><ComponentTree>" + Tree + L"</ComponentTree>"
+           L"<GUI><InterfaceProps InstallerTitle=\"Тест\"" + InterfaceAttributes + L"/><ComponentTree>" + Tree + L"</ComponentTree>"
            L"<WizardPageParams>" + PageParams + L"</WizardPageParams></GUI>\r\n"
            L"<InstallComponents>" + Components + L"</InstallComponents>\r\n" + InstallScript + L"\r\n" +
            Products + L"\r\n" + Extra + L"</" + Root + L">\r\n";

@@ -18,6 +18,7 @@ struct TConfigText {
     std::wstring Extra;  // further top-level elements
     std::wstring PageParams = AllPageParams();  // the content of WizardPageParams
     std::wstring InstallScript = L"<InstallScriptProps Action=\"iatUnknown\" LastPage=\"wpNone\" Operations=\"\"/>";
+    std::wstring InterfaceAttributes;  // added to InterfaceProps after InstallerTitle="Тест"
     std::wstring Products = L"<ThirdPartyProducts/>";  // the whole ThirdPartyProducts element
     std::wstring Text() const;
 

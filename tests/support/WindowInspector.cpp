@@ -218,8 +218,12 @@ void RunWithDriver(const std::function<void()>& modal, const std::function<void(
         HWND window = nullptr;
         WaitFor(
             [&] {
+                // A dialog has controls; windows that come and go without any (tool tips and the
+                // like) are not what the driver waits for.
                 for (HWND candidate : FindTopLevelWindows(ofThisThread))
-                    if (std::find(before.begin(), before.end(), candidate) == before.end()) window = candidate;
+                    if (std::find(before.begin(), before.end(), candidate) == before.end() &&
+                        GetWindow(candidate, GW_CHILD))
+                        window = candidate;
                 return window != nullptr || modalDone;
             },
             10000);

@@ -1,0 +1,312 @@
+// The wizard's real windows: the main window, the welcome, action-selection and licence pages,
+// closing, help keys and the wait panel, driven as a user would through their controls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "ConfigFixture.h"
+#include "WindowInspector.h"
+#include "core/cInstallerCore.h"
+#include "gui/cApplication.h"
+#include "gui/cRadioGroup.h"
+#include "gui/cRichEdit.h"
+#include "gui/cToolButton.h"
+#include "util/uSetupUtils.h"
+#include "wizard/fMainSetupWizard.h"
+#include "wizard/cWizardSteps.h"
+#include "wizard/frActionSelect.h"
+#include "wizard/frLicenseAgreement.h"
+
+namespace {
+
+const wchar_t* const InstalledKey = L"Software\\Karvel\\InstalledComponents\\";
+
+// Stands in for the result page, which every full wizard ends with.
+class TLastPage : public TfrmCustomWizardStep {
+public:
+    using TfrmCustomWizardStep::TfrmCustomWizardStep;
+    void LeaveForward() override {}
+    void LeaveBackward() override {}
+    bool IsPageNeeded() override { return true; }
+};
+
+class WizardWindowTest : public TConfigFixture {
+protected:
+    ~WizardWindowTest() override { Application().DestroyMainForm(); }
+
+    // Opens the wizard on a configuration with two applications, an Instant Client and a server.
+    void Open(TConfigText config = {}) {
+        if (config.Tree.empty()) {
+            config.Tree = L"<Node Components=\"TArm1Props TArm2Props TInstantClient TServerProps\"/>";
+            config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1") + ArmElement(L"Arm2Props", L"Другий", L"Arm2") +
+                                L"<InstantClient OperationTypeCaption=\"Клієнт\" RegistryKey=\"Client\" NeedFreeSpace=\"1\"/>" +
+                                ServerElement(L"Сервер", L"Server", false);
+        }
+        Initialize(config.Text());
+        auto window = std::make_unique<TfrmMainSetupWizard>();
+        TfrmMainSetupWizard& wizard = *window;
+        Application().SetMainForm(std::move(window));
+        wizard.AttachControler([&wizard](TWizardPages page, INavigationControler& navigation) -> std::unique_ptr<TWizardStep> {
+            if (page == wpResult) return std::make_unique<TLastPage>(navigation, wizard);
+            return CreateWizardStep(page, navigation, wizard);
+        });
+        ShowWindow(wizard.Handle(), SW_SHOW);
+        ProcessMessages();
+    }
+
+    void Install(const std::wstring& key) {
+        RegWriteString(HKEY_LOCAL_MACHINE, InstalledKey + key, L"PATH", L"C:\\Prog");
+        RegWriteString(HKEY_LOCAL_MACHINE, InstalledKey + key, L"CONFIGVERSION", L"1.0");
+    }
+
+    TfrmMainSetupWizard& Wizard() const { return *dynamic_cast<TfrmMainSetupWizard*>(Application().MainForm()); }
+    TWizardPages Current() const { return Wizard().Controler().CurrentPageId(); }
+    template <class T>
+    T& Page() const {
+        return dynamic_cast<T&>(*Wizard().Controler().CurrentPage());
+    }
+
+    HWND Control(const std::wstring& text) const {
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
+            if (control.Text == text) return control.Handle;
+        ADD_FAILURE() << "no control " << testing::PrintToString(text);
+        return nullptr;
+    }
+    bool Shown(const std::wstring& text) const {
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
+            if (control.Text == text) return control.Visible;
+        return false;
+    }
+
+    // A mouse click in the middle of the control, then the messages it causes.
+    void Click(HWND control) {
+        RECT rect;
+        GetClientRect(control, &rect);
+        const LPARAM middle = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        PostMessageW(control, WM_LBUTTONUP, 0, middle);
+        ProcessMessages();
+    }
+    void Press(const std::wstring& button) {
+        SendMessageW(Control(button), BM_CLICK, 0, 0);
+        ProcessMessages();
+    }
+    void FollowLargeLink() {
+        Click(Control(L"Продукти НОРВІК"));
+    }
+
+    // Runs `action`, expects one message box, returns its caption and text and presses `button`.
+    std::pair<std::wstring, std::wstring> Answer(const std::function<void()>& action, const std::wstring& button) {
+        std::wstring caption, text;
+        RunWithDriver(action, [&](HWND dialog) {
+            caption = WindowText(dialog);
+
+            for (const TWindowInfo& control : ChildControls(dialog, L"Static")) text += control.Text;
+            for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
+                if (control.Text == button) ClickButton(control.Handle);
+        });
+        return {caption, text};
+    }
+};
+
+TEST_F(WizardWindowTest, MainWindowGeometryFooterAndVersion) {
+    Open();
+    EXPECT_EQ(ClientSize(Wizard().Handle()).cx, ScaleByDpi(600));
+    EXPECT_EQ(ClientSize(Wizard().Handle()).cy, ScaleByDpi(466));
+    const struct {
+        const wchar_t* Caption;
+        int Left;
+    } buttons[] = {{L"&Назад", 302}, {L"&Далі", 399}, {L"В&ихід", 504}};
+    for (const auto& button : buttons) {
+        RECT rect;
+        GetWindowRect(Control(button.Caption), &rect);
+        MapWindowPoints(nullptr, Wizard().Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, ScaleByDpi(button.Left)) << testing::PrintToString(std::wstring(button.Caption));
+        EXPECT_EQ(rect.right - rect.left, ScaleByDpi(92));
+    }
+    EXPECT_EQ(Wizard().VersionText(), FormatVersionText(ProgramFileVersion(), L"1.0"));
+    EXPECT_EQ(FormatVersionText(L"1.2.3.4", L"2026"), L"Версiя 1.2.3.4 2026");
+}
+
+TEST_F(WizardWindowTest, WelcomePageShowsContactsAndProductsAndItsLinkLeadsOn) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+    config.InterfaceAttributes = L" EMail=\"help@norvik.example\" WebPage=\"https://norvik.example\""
+                                 L" OwnerInformation=\"ТОВ «Норвік»\"";
+    config.Products = L"<ThirdPartyProducts Caption=\"Інші програми\"><A Caption=\"Переглядач\" Executable=\"v.exe\""
+                      L" x64=\"False\"/><B Caption=\"Кодеки\" Executable=\"c.cmd\" x64=\"True\"/></ThirdPartyProducts>";
+    Open(config);
+
+    ASSERT_EQ(Current(), wpWelcome);
+    EXPECT_EQ(WindowText(Wizard().Handle()), L"Тест");
+    EXPECT_FALSE(Shown(L"В&ихід")) << "the footer is hidden on the welcome page";
+    EXPECT_TRUE(Shown(L"https://norvik.example"));
+    EXPECT_TRUE(Shown(L"mailto:help@norvik.example"));
+    EXPECT_TRUE(Shown(L"ТОВ «Норвік»"));
+    EXPECT_TRUE(Shown(L"Інші програми"));
+    EXPECT_TRUE(Shown(L"Переглядач"));
+    EXPECT_TRUE(Shown(L"Кодеки"));
+
+    FollowLargeLink();
+    EXPECT_TRUE(Shown(L"В&ихід"));
+    EXPECT_EQ(GetInstallerCore().ActionType(iatUnknown), iatInstall) << "nothing installed: the action is install";
+    EXPECT_EQ(Current(), wpResult) << "no page between is needed in this configuration";
+}
+
+TEST_F(WizardWindowTest, NoProductsNoProductSection) {
+    Open();
+    EXPECT_FALSE(Shown(L"Встановлення сторонніх продуктів"));
+}
+
+TEST_F(WizardWindowTest, ActionPageOffersWhatTheInstalledProductsAllow) {
+    Install(L"Arm1");
+    Install(L"Client");
+    Open();
+    FollowLargeLink();
+    ASSERT_EQ(Current(), wpActionSelect);
+    EXPECT_FALSE(IsWindowEnabled(Control(L"&Далі")));
+    EXPECT_TRUE(IsWindowEnabled(Control(L"&Назад")));
+    auto& page = Page<TfrmActionSelect>();
+    EXPECT_TRUE(page.ActionButton(iatInstall).Enabled()) << "the second application is not installed";
+    EXPECT_TRUE(page.ActionButton(iatRepair).Enabled());
+    EXPECT_TRUE(page.ActionButton(iatUninstall).Enabled());
+
+    Click(page.ActionButton(iatRepair).Handle());
+    EXPECT_EQ(GetInstallerCore().ActionType(iatUnknown), iatRepair);
+}
+
+TEST(ActionRules, InstallAndRepairOffers) {
+    const TOperationsTypeSet available{otDatabase, otInstantClient, otFirstARM, otFirstScheme};
+    const struct {
+        TOperationsTypeSet Installed;
+        bool Install, Repair;
+    } cases[] = {
+        {{}, true, false},
+        {{otFirstARM}, true, true},
+        {{otDatabase, otInstantClient, otFirstARM, otFirstScheme}, false, true},
+        {{otInstantClient, otFirstARM}, false, true},  // server and schemes do not count beside a client
+        {{otDatabase, otFirstARM, otFirstScheme}, false, true},  // the client does not count beside a server
+        {{otDatabase}, true, false},
+        {{otVideo1}, true, false},  // a video component is no workstation application
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CanOfferInstall(available, c.Installed), c.Install) << c.Installed.Bits();
+        EXPECT_EQ(CanOfferRepair(c.Installed), c.Repair) << c.Installed.Bits();
+    }
+}
+
+class LicenceTest : public WizardWindowTest {
+protected:
+    void OpenWithLicence(const std::string& content) {
+        FLicence = FTemp / L"licence.rtf";
+        WriteBytes(FLicence, content);
+        TConfigText config;
+        config.Tree = L"<Node Components=\"TArm1Props\"/>";
+        config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+        config.InterfaceAttributes = L" LicenceFileName=\"" + FLicence + L"\"";
+        Open(config);
+    }
+    std::wstring FLicence;
+};
+
+TEST_F(LicenceTest, NextOnlyWhileTheLicenceIsAccepted) {
+    OpenWithLicence("{\\rtf1\\ansi Licence \\b terms\\b0.\\par}");
+    FollowLargeLink();
+    ASSERT_EQ(Current(), wpLicense);
+    EXPECT_EQ(WindowText(Wizard().Handle()), L"Тест: Заголовок 7");
+    HWND next = Control(L"&Далі");
+    EXPECT_FALSE(IsWindowEnabled(next));
+    EXPECT_EQ(WindowText(Page<TfrmLicenseAgreement>().LicenseText().Handle()).find(L"Licence terms."), 0u);
+
+    Press(L"Я ознайомився та згоден з умовами лiцензiйної угоди");
+    EXPECT_TRUE(IsWindowEnabled(next));
+    Press(L"Я не згоден з умовами лiцензiйної угоди");
+    EXPECT_FALSE(IsWindowEnabled(next));
+    EXPECT_FALSE(Page<TfrmLicenseAgreement>().CanGoNext());
+
+    Press(L"&Назад");
+    EXPECT_EQ(Current(), wpWelcome);
+    EXPECT_FALSE(Shown(L"В&ихід")) << "back on the welcome page the footer hides again";
+}
+
+TEST_F(LicenceTest, UnreadableLicenceIsReported) {
+    OpenWithLicence("{\\rtf1 x}");
+    HANDLE locked = CreateFileW(FLicence.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const auto [caption, text] = Answer([&] { FollowLargeLink(); }, L"О&К");
+    CloseHandle(locked);
+    EXPECT_EQ(caption, L"Увага");
+    EXPECT_EQ(text, L"Не вдалося прочитати файл ліцензійної угоди \"" + FLicence + L"\".");
+    EXPECT_EQ(Current(), wpLicense);
+}
+
+TEST_F(LicenceTest, MissingLicencePassesThePageOver) {
+    OpenWithLicence("");
+    DeleteFileW(FLicence.c_str());
+    FollowLargeLink();
+    EXPECT_EQ(Current(), wpResult);
+}
+
+TEST_F(LicenceTest, AcceptedLicenceLeadsOnAndTheLastPageClosesWithoutAsking) {
+    OpenWithLicence("Plain licence text");
+    FollowLargeLink();
+    ASSERT_EQ(Current(), wpLicense);
+    EXPECT_EQ(WindowText(Page<TfrmLicenseAgreement>().LicenseText().Handle()), L"Plain licence text");
+    Press(L"Я ознайомився та згоден з умовами лiцензiйної угоди");
+    Press(L"&Далі");
+    ASSERT_EQ(Current(), wpResult);
+    EXPECT_FALSE(IsWindowEnabled(Control(L"&Далі")));
+    SendMessageW(Wizard().Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Wizard().Handle(), nullptr);
+}
+
+TEST_F(WizardWindowTest, ClosingAsksAndNoKeepsTheWizard) {
+    Open();
+    auto [caption, text] = Answer([&] { SendMessageW(Wizard().Handle(), WM_CLOSE, 0, 0); }, L"Н&і");
+    EXPECT_EQ(caption, L"Підтвердження");
+    EXPECT_EQ(text, L"Ви певні, що хочете припинити встановлення?");
+    EXPECT_TRUE(IsWindow(Wizard().Handle()));
+
+    Answer([&] { SendMessageW(Wizard().Handle(), WM_CLOSE, 0, 0); }, L"Т&ак");
+    EXPECT_EQ(Wizard().Handle(), nullptr) << "the window is gone";
+}
+
+TEST_F(WizardWindowTest, HelpKeys) {
+    Open();
+    FollowLargeLink();
+    Application().SetHelpFile(L"no-such-help.chm");
+    auto [caption, text] = Answer([&] { Wizard().KeyDown(VK_F1, 0); }, L"О&К");
+    EXPECT_EQ(caption, L"Помилка");
+    EXPECT_EQ(text, L"Файл довідки \"no-such-help.chm\" за шляхом \"" + GetSetupDir() + L"\" не знайдено.");
+
+    std::tie(caption, text) = Answer([&] { Wizard().KeyDown(VK_F1, ssCtrl | ssAlt | ssShift); }, L"О&К");
+    EXPECT_EQ(caption, L"Інформація");
+    EXPECT_EQ(text, L"Идентификатор страницы помощи: " + std::to_wstring(Wizard().HelpContext()) + L".");
+    EXPECT_EQ(Wizard().HelpContext(), 100 + wpResult);
+}
+
+TEST_F(WizardWindowTest, WaitPanelCoversThePageAndBlocksNavigation) {
+    Install(L"Arm1");
+    Open();
+    FollowLargeLink();
+    ASSERT_EQ(Current(), wpActionSelect);
+    IUI& ui = GetInstallerCore().GetInstallManager().GetUI();
+    ui.SetWaitMode(true);
+    ui.SetWaitText(L"Перевірка компонентів");
+    ui.SetWaitTotal(4);
+    ui.SetWaitPosition(2);
+    ProcessMessages();
+    EXPECT_FALSE(IsWindowEnabled(Control(L"&Назад")));
+    EXPECT_FALSE(IsWindowEnabled(Control(L"&Далі")));
+    EXPECT_TRUE(IsWindowEnabled(Control(L"В&ихід")));
+    bool panelShown = false;
+    for (const TWindowInfo& control : ChildControls(Wizard().Handle(), L"msctls_progress32"))
+        panelShown = panelShown || (control.Visible && SendMessageW(control.Handle, PBM_GETPOS, 0, 0) == 2);
+    EXPECT_TRUE(panelShown);
+    ui.SetWaitMode(false);
+    EXPECT_TRUE(IsWindowEnabled(Control(L"&Назад")));
+}
+
+}  // namespace
