@@ -201,6 +201,13 @@ TEST_F(SetupProgramTest, BrokenDocumentsEndStartUpWithTheirAssertion) {
          L"Property TInstallScriptProps.Action"},
         {"missing enumeration", withScript(L"<InstallScriptProps Action=\"iatInstall\"/>"),
          L"Property TInstallScriptProps.LastPage"},
+        {"no page properties for a page",
+         [] {
+             TConfigText config;
+             config.PageParams = L"<wpWelcome CaptionBold=\"\" Caption=\"\" HelpContext=\"1\"/>";
+             return config.Text();
+         }(),
+         L"Node \"wpNone\" was not found on \"WizardPageParams\", checkup"},
         {"invalid set",
          withScript(L"<InstallScriptProps Action=\"iatInstall\" LastPage=\"wpResult\" Operations=\"[otServer]\"/>"),
          L"Property TInstallScriptProps.Operations"},

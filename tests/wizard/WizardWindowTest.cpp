@@ -155,6 +155,19 @@ TEST_F(WizardWindowTest, WelcomePageShowsContactsAndProductsAndItsLinkLeadsOn) {
     EXPECT_EQ(Current(), wpResult) << "no page between is needed in this configuration";
 }
 
+TEST_F(WizardWindowTest, ProductLinkStartsTheProductAtOnce) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+    config.Products = L"<ThirdPartyProducts><A Caption=\"Переглядач\" Executable=\"missing\\viewer.exe /s\" x64=\"False\"/>"
+                      L"</ThirdPartyProducts>";
+    Open(config);
+    const auto [caption, text] = Answer([&] { Click(Control(L"Переглядач")); }, L"О&К");
+    EXPECT_EQ(caption, L"Увага");
+    EXPECT_EQ(text, L"Не знайдено файл " + GetSetupDir() + L"Files\\ThirdProducts\\missing\\viewer.exe /s.");
+    EXPECT_EQ(Current(), wpWelcome);
+}
+
 TEST_F(WizardWindowTest, NoProductsNoProductSection) {
     Open();
     EXPECT_FALSE(Shown(L"Встановлення сторонніх продуктів"));
