@@ -13,7 +13,7 @@ LOGBENCH=$BUILD_DIR/tools/logbench.exe
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 wine_prefix_ready
-wineserver -p 2>/dev/null || true
+wine_start
 
 best=
 for _ in $(seq "$runs"); do

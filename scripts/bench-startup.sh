@@ -11,6 +11,6 @@ cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 ensure_display
 wine_prefix_ready
-wineserver -p 2>/dev/null || true
+wine_start
 
 wine "$BUILD_DIR/tools/startbench.exe" "$(winepath -w "$BUILD_DIR/demo-medium/setup.exe")" "$runs"

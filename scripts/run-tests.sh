@@ -13,6 +13,7 @@ trap cleanup EXIT
 
 ensure_display
 wine_prefix_ready
-wineserver -p 2>/dev/null || true   # keep one server warm for all test programs
+wine_start
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+# One test program at a time: windows of parallel programs would take the focus from each other.
+ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"

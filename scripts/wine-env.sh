@@ -26,3 +26,10 @@ ensure_display() {
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
 }
+
+# Keeps one Wine server running and starts Wine's own services now, so that they do not start
+# inside a test program and inherit (and hold open) the output pipe of whoever runs it.
+wine_start() {
+  wineserver -p 2>/dev/null || true
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+}

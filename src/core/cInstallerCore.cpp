@@ -160,6 +160,8 @@ void TInstallerCore::LoadConfiguration() {
     IConfigController& config = GetConfigController();
     GetComponentTree().LoadFromNode(config.GetConfigNodes().GetComponentTreeNode());
     FOperationTypes = std::make_unique<TOperationTypesUtils>(FParams.get());
+    // The configured SYS password never reaches the log in the clear.
+    if (const TServerProps* server = FParams->GetServerProps()) MaskInLog(server->OracleSysPass());
     ProcessMessages();
     FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes);
     FInstalledPrograms->LoadFromRegistry();

@@ -26,10 +26,7 @@ bool TDebugFilesUtils::Logged(const std::wstring& operation, const std::wstring&
 }
 
 bool TDebugFilesUtils::DeleteFolder(const std::wstring& path) {
-    // Given a name with a trailing separator, the shell deletes nothing and still reports success.
-    std::wstring folder = path;
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    return Logged(L"DeleteFolder", path, DeleteFolderTree(folder));
+    return Logged(L"DeleteFolder", path, DeleteFolderTree(path));
 }
 
 bool TDebugFilesUtils::DeleteFile(const std::wstring& fileName) {

@@ -71,7 +71,10 @@ std::string AnsiText(const std::wstring& text) {
 bool DeleteFolderTree(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    const std::wstring from = path + L'\0';  // the shell wants a list ended by an empty name
+    // The shell deletes nothing for a folder named with a trailing separator, yet reports success.
+    std::wstring folder = path;
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    const std::wstring from = folder + L'\0';  // the shell wants a list ended by an empty name
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();

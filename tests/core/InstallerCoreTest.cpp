@@ -6,6 +6,7 @@
 #include "ConfigFixture.h"
 #include "config/cComponentTreeNodes.h"
 #include "config/cInstallComponentsProps.h"
+#include "log/cLogFileList.h"
 #include "core/cInstallerCore.h"
 #include "util/uClock.h"
 #include "util/uSetupUtils.h"
@@ -121,6 +122,12 @@ TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {
     EXPECT_EQ(manager.GetSchemeProps(otThirdScheme)->RegistryKey(), L"Scheme3");
     EXPECT_EQ(manager.GetSetupDir(), GetSetupDir());
     EXPECT_EQ(manager.GetSetupDir().back(), L'\\');
+
+    TNodeList log(L"Main", L"");
+    log.Add(std::make_unique<TNodeList>(L"Command", L"connect sys/sys as sysdba"));
+    const std::string xml = log.ToXML();
+    EXPECT_EQ(xml.find("sys/sys"), std::string::npos) << "the configured SYS password is masked";
+    EXPECT_NE(xml.find("******/******"), std::string::npos) << xml;
 
     const struct {
         TInstallEventType Event;

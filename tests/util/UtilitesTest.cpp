@@ -27,13 +27,16 @@ namespace {
 TEST(DeleteFolderTree, DeletesAFolderWithEverythingInIt) {
     TTempFolder temp;
     const std::wstring tree = temp / L"NorvikFolderTree";
-    CreateDirectoryW(tree.c_str(), nullptr);
-    CreateDirectoryW((tree + L"\\bin").c_str(), nullptr);
-    WriteBytes(tree + L"\\readme.txt", "text");
-    WriteBytes(tree + L"\\bin\\arm1.exe", "MZ");
+    // Callers name install folders with a trailing separator too.
+    for (const std::wstring& name : {tree, tree + L"\\"}) {
+        CreateDirectoryW(tree.c_str(), nullptr);
+        CreateDirectoryW((tree + L"\\bin").c_str(), nullptr);
+        WriteBytes(tree + L"\\readme.txt", "text");
+        WriteBytes(tree + L"\\bin\\arm1.exe", "MZ");
 
-    EXPECT_TRUE(DeleteFolderTree(tree));
-    EXPECT_EQ(GetFileAttributesW(tree.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(DeleteFolderTree(name)) << testing::PrintToString(name);
+        EXPECT_EQ(GetFileAttributesW(tree.c_str()), INVALID_FILE_ATTRIBUTES) << testing::PrintToString(name);
+    }
 }
 
 TEST(DeleteFolderTree, MissingFolderOrAFileIsNotDeleted) {
