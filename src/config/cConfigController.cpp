@@ -4,6 +4,7 @@
 
 #include "core/uExceptions.h"
 #include "util/uSetupUtils.h"
+#include "util/uString.h"
 #include "zip/cZipReader.h"
 
 namespace {
@@ -36,19 +37,10 @@ private:
     TXmlNode FRoot;
 };
 
-std::string PackagePassword() {
-    const std::wstring password = NORVIK_CONF_PASSWORD;
-    const int size = WideCharToMultiByte(CP_ACP, 0, password.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_ACP, 0, password.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(size - 1);
-    return bytes;
-}
-
 std::string ReadParamsMember(const std::wstring& packagePath) {
     try {
         TZipReader package(packagePath);
-        package.SetPassword(PackagePassword());
+        package.SetPassword(EncodeText(NORVIK_CONF_PASSWORD, CP_ACP));
         const TZipEntry* entry = package.Find(ParamsMember);
         if (!entry)
             throw EAssertionFailed(L"Пакет параметрів \"" + packagePath + L"\" не містить файлу params.xml.\r\n" +
@@ -78,13 +70,7 @@ std::unique_ptr<IConfigController>& ControllerInstance() {
 
 std::wstring ConfigPackagePath() { return GetSetupDir() + L"setup.conf"; }
 
-std::wstring DecodeConfigText(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const int size = MultiByteToWideChar(ConfigCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(size, L'\0');
-    MultiByteToWideChar(ConfigCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
-}
+std::wstring DecodeConfigText(const std::string& bytes) { return DecodeText(bytes, ConfigCodePage); }
 
 TConfigController::TConfigController(const std::wstring& packagePath) {
     Parse(DecodeConfigText(ReadParamsMember(packagePath)));

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-Exception::Exception(std::wstring message) : FMessage(std::move(message)) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, FMessage.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    FWhat.resize(size > 0 ? size - 1 : 0);
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, FMessage.c_str(), -1, FWhat.data(), size, nullptr, nullptr);
-}
+#include "util/uString.h"
+
+Exception::Exception(std::wstring message) : FMessage(std::move(message)), FWhat(EncodeText(FMessage, CP_UTF8)) {}
 
 void RaiseOSError(unsigned long errorCode, const std::wstring& context) {
     wchar_t* buffer = nullptr;

@@ -1,18 +1,12 @@
 #include "gui/cApplication.h"
 
+#include "util/uSetupUtils.h"
+
 
 namespace {
 
 std::wstring ExecutableBaseName() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = ProgramFileName();
     const std::size_t nameStart = path.find_last_of(L"\\/") + 1;  // npos + 1 == 0
     const std::size_t dot = path.find_last_of(L'.');
     const std::size_t nameEnd = (dot == std::wstring::npos || dot < nameStart) ? path.size() : dot;

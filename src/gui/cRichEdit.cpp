@@ -1,4 +1,5 @@
 #include "gui/cRichEdit.h"
+#include "util/uString.h"
 
 #include "core/uExceptions.h"
 
@@ -37,21 +38,14 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
     return content;
 }
 
-std::wstring Decode(std::string_view bytes, UINT codePage) {
-    std::wstring text(MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        static_cast<int>(text.size()));
-    return text;
-}
-
 std::wstring DecodePlainText(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return Decode(bytes.substr(3), CP_UTF8);
+    if (bytes.starts_with("\xEF\xBB\xBF")) return DecodeText(bytes.substr(3), CP_UTF8);
     if (bytes.starts_with("\xFF\xFE")) {
         std::wstring text((bytes.size() - 2) / sizeof(wchar_t), L'\0');
         std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
         return text;
     }
-    return Decode(bytes, kPlainTextCodePage);
+    return DecodeText(bytes, kPlainTextCodePage);
 }
 
 // The cookie is the std::string_view of the bytes not yet handed over.

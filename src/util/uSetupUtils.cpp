@@ -137,10 +137,7 @@ public:
         DWORD read = 0;
         if (!ReadFile(Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
         bytes.resize(read);
-        std::wstring text(bytes.size(), L'\0');
-        text.resize(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                                        static_cast<int>(text.size())));
-        return text;
+        return DecodeText(bytes, CP_ACP);
     }
 
 private:
@@ -149,13 +146,6 @@ private:
 
 // ---- Files
 
-std::string ToAnsi(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 }  // namespace
 
@@ -172,17 +162,20 @@ std::wstring IncludeTrailingBackslash(const std::wstring& path) {
     return !path.empty() && path.back() == L'\\' ? path : path + L'\\';
 }
 
-std::wstring GetSetupDir() {
+std::wstring ProgramFileName() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
-    return IncludeTrailingBackslash(ExtractFileDir(path));
+}
+
+std::wstring GetSetupDir() {
+    return IncludeTrailingBackslash(ExtractFileDir(ProgramFileName()));
 }
 
 std::wstring GetShortPath(const std::wstring& path) {
@@ -312,7 +305,7 @@ bool ServiceExists(const std::wstring& name) {
 void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const std::wstring& line : lines) text.append(line).append(L"\r\n");
-    const std::string bytes = ToAnsi(text);
+    const std::string bytes = EncodeText(text, CP_ACP);
     const std::wstring folder = ExtractFileDir(path);
     if (!folder.empty()) ForceDirectories(folder);  // a folder that cannot be made fails the file's creation
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+// The full path of the running program's file.
+std::wstring ProgramFileName();
 // The folder of the running program, with a trailing separator.
 std::wstring GetSetupDir();
 // Folder part of a path, without the trailing separator.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Removes every trailing ch from the end of text.
@@ -15,6 +16,10 @@ std::wstring MultiReplace(std::wstring text, const std::vector<std::wstring>& ol
 
 // Removes blanks and control characters (everything up to and including ' ') from both ends.
 std::wstring TrimText(const std::wstring& text);
+
+// Text to bytes in a code page (CP_ACP, CP_UTF8, 1251, ...), and back.
+std::string EncodeText(std::wstring_view text, unsigned codePage);
+std::wstring DecodeText(std::string_view bytes, unsigned codePage);
 
 // Whether the texts are equal, ignoring letter case.
 bool SameText(const std::wstring& a, const std::wstring& b);

@@ -1,6 +1,7 @@
 #include <winsock2.h>
 
 #include "util/uUtilites.h"
+#include "util/uString.h"
 
 #include <shellapi.h>
 
@@ -58,13 +59,6 @@ std::optional<bool> AcceptsConnection(const sockaddr_in& address) {
     return connected;
 }
 
-std::string AnsiText(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 }  // namespace
 
@@ -210,7 +204,7 @@ std::optional<std::vector<std::wstring>> UnzipFiles(const std::wstring& zipName,
                                                     const std::wstring& destDir) {
     try {
         TZipReader archive(zipName);
-        archive.SetPassword(AnsiText(password));
+        archive.SetPassword(EncodeText(password, CP_ACP));
         std::vector<std::wstring> files;
         for (const TZipEntry& entry : archive.Entries())
             if (!entry.IsFolder()) files.push_back(IncludeTrailingBackslash(destDir) + entry.FileName());

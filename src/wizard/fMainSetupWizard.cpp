@@ -23,7 +23,7 @@ HWND HtmlHelpCall(HWND caller, const std::wstring& file, UINT command, DWORD_PTR
     using THtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
     static const THtmlHelp htmlHelp = [] {
         HMODULE library = LoadLibraryW(L"hhctrl.ocx");
-        return library ? reinterpret_cast<THtmlHelp>(GetProcAddress(library, "HtmlHelpW")) : nullptr;
+        return library ? reinterpret_cast<THtmlHelp>(reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpW"))) : nullptr;
     }();
     return htmlHelp ? htmlHelp(caller, file.empty() ? nullptr : file.c_str(), command, data) : nullptr;
 }
@@ -81,8 +81,8 @@ std::wstring FormatVersionText(const std::wstring& fileVersion, const std::wstri
 }
 
 std::wstring ProgramFileVersion() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring file = ProgramFileName();
+    const wchar_t* path = file.c_str();
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(path, &handle);
     if (size == 0) return {};
@@ -104,7 +104,7 @@ std::wstring ProgramFileVersion() {
 
 TfrmMainSetupWizard::TfrmMainSetupWizard() : TForm({.Caption = L"", .ClientWidth = ClientWidth, .ClientHeight = ClientHeight}) {
     FFooter = std::make_unique<TPanel>(*this, TControlParams{{0, 0, ClientWidth, FooterHeight}, alBottom});
-    FVersion = std::make_unique<TLabel>(*FFooter, TLabelParams{{{4, 1, 300, 16}}, L""});
+    FVersion = std::make_unique<TLabel>(*FFooter, TLabelParams{{{4, 1, 300, 16}}, L"", {}});
     FFooterBevel = std::make_unique<TBevel>(*FFooter, TControlParams{{111, 8, ClientWidth - 111, 2}});
     const auto button = [this](int left, const wchar_t* caption) {
         return std::make_unique<TButton>(*FFooter, TButtonParams{{{left, ButtonTop, ButtonWidth, ButtonHeight}}, caption});

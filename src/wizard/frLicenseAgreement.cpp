@@ -28,7 +28,8 @@ TfrmLicenseAgreement::TfrmLicenseAgreement(INavigationControler& navigation, Tfr
     FTitle = std::make_unique<TLabel>(
         StepPanel(), TLabelParams{{{24, ContentTop + 4, PageWidth - 48, 36}},
                                   L"Будь-ласка, ознайомтесь з Ліцензійною угодою. Перед тим як продовжити, Ви повинні "
-                                  L"прийняти умови цієї угоди."});
+                                  L"прийняти умови цієї угоди.",
+                                  {}});
     FLicenseText = std::make_unique<TRichEdit>(
         StepPanel(), TControlParams{{24, textTop, PageWidth - 48, PageHeight - textTop - FooterHeight - 4}});
     FFooter = std::make_unique<TPanel>(StepPanel(), TControlParams{{0, PageHeight - FooterHeight, PageWidth, FooterHeight}});

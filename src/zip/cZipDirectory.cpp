@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/uString.h"
 #include "zip/cZipArchiveFile.h"
 #include "zip/uZipErrors.h"
 #include "zip/uZipFormat.h"
@@ -115,10 +116,7 @@ TDirectoryLocation LocateDirectory(const TZipArchiveFile& archive) {
 }
 
 std::wstring DecodeName(const char* bytes, int size, bool utf8) {
-    const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
-    std::wstring name(MultiByteToWideChar(codePage, 0, bytes, size, nullptr, 0), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes, size, name.data(), static_cast<int>(name.size()));
-    return name;
+    return DecodeText(std::string_view(bytes, size), utf8 ? CP_UTF8 : CP_ACP);
 }
 
 // Sizes and offsets that do not fit 32 bits are stored as 0xFFFFFFFF, with the real values in
