@@ -104,8 +104,8 @@ std::wstring ProgramFileVersion() {
 
 TfrmMainSetupWizard::TfrmMainSetupWizard() : TForm({.Caption = L"", .ClientWidth = ClientWidth, .ClientHeight = ClientHeight}) {
     FFooter = std::make_unique<TPanel>(*this, TControlParams{{0, 0, ClientWidth, FooterHeight}, alBottom});
-    FVersion = std::make_unique<TLabel>(*FFooter, TLabelParams{{{4, 1, 300, 16}}, L"", {}});
-    FFooterBevel = std::make_unique<TBevel>(*FFooter, TControlParams{{111, 8, ClientWidth - 111, 2}});
+    FVersion = std::make_unique<TLabel>(*FFooter, TLabelParams{{{4, 4, 300, 16}}, L"", {}});
+    FFooterBevel = std::make_unique<TBevel>(*FFooter, TControlParams{{111, 0, ClientWidth - 111, 2}});
     const auto button = [this](int left, const wchar_t* caption) {
         return std::make_unique<TButton>(*FFooter, TButtonParams{{{left, ButtonTop, ButtonWidth, ButtonHeight}}, caption});
     };

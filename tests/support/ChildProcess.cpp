@@ -28,7 +28,8 @@ TChildProcess::TChildProcess(const std::wstring& program, const TEnvironment& ex
     std::wstring commandLine = L"\"" + program + L"\"";
     std::wstring environment = EnvironmentBlock(extraEnvironment);
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-    STARTUPINFOW startup{sizeof(STARTUPINFOW)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), folder.c_str(), &startup, &FInfo))
         ADD_FAILURE() << "cannot start the program, error " << GetLastError();

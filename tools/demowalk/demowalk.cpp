@@ -1,7 +1,8 @@
 // Walks the wizard on the demo medium as a person would: starts setup.exe, and on every page
 // takes a screenshot, then clicks what a person clicks there (the large link on the welcome
 // page, Install on the action page, the accepting choice on the licence page, then Next) until
-// Next can take it no further; then closes the wizard and answers the question.
+// Next can take it no further; then closes the wizard and answers the question. It walks twice:
+// on a machine with nothing installed, and with one application recorded as installed.
 // Usage: demowalk SETUP_EXE SCREENSHOT_FOLDER
 #include <windows.h>
 
@@ -112,7 +113,12 @@ void SaveScreenshot(HWND window, const std::wstring& path) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as a BMP file stores its rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
@@ -158,28 +164,25 @@ bool TakeTheNextStep(HWND wizard) {
     return true;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: demowalk SETUP_EXE SCREENSHOT_FOLDER\n");
-        return 2;
-    }
-    const std::wstring program = argv[1], folder = argv[2];
+// One walk from the first page to where Next leads no further; screenshots are numbered on from
+// `shot`. Returns false when the wizard did not open or close.
+bool Walk(const std::wstring& program, const std::wstring& folder, const char* scenario, int& shot) {
+    std::printf("%s\n", scenario);
     std::wstring commandLine = L"\"" + program + L"\"";
     const std::wstring medium = program.substr(0, program.find_last_of(L'\\'));
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, medium.c_str(),
                         &startup, &process)) {
         std::fprintf(stderr, "cannot start setup.exe\n");
-        return 1;
+        return false;
     }
     HWND wizard = WaitForWindow(process.dwProcessId, L"NorvikForm", nullptr, 60000);
     if (!wizard) {
         std::fprintf(stderr, "the wizard did not open\n");
         TerminateProcess(process.hProcess, 1);
-        return 1;
+        return false;
     }
     Sleep(1000);
     for (int page = 1; page <= 20; ++page) {
@@ -188,9 +191,9 @@ int wmain(int argc, wchar_t** argv) {
         if (HWND accept = FindControl(wizard, L"Я ознайомився"))
             if (SendMessageW(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickAt(accept);
         wchar_t name[32];
-        wsprintfW(name, L"\\page-%02d.bmp", page);
+        wsprintfW(name, L"\\page-%02d.bmp", ++shot);
         SaveScreenshot(wizard, folder + name);
-        std::printf("page %d: %s\n", page, Utf8(title).c_str());
+        std::printf("  page-%02d: %s\n", shot, Utf8(title).c_str());
         // The walk ends where Next leads no further.
         if (!TakeTheNextStep(wizard) || TextOf(wizard) == title) break;
     }
@@ -199,6 +202,49 @@ int wmain(int argc, wchar_t** argv) {
         if (HWND yes = FindControl(question, L"Т&ак")) ClickAt(yes);
     const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(process.hProcess, 1);
-    std::printf(ended ? "the wizard closed\n" : "the wizard did not close\n");
-    return ended ? 0 : 1;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::printf(ended ? "  the wizard closed\n" : "  the wizard did not close\n");
+    return ended;
+}
+
+// Records the demo's dispatcher application as installed for the life of the object, as an
+// earlier run would have, so that the wizard offers its actions.
+class TInstalledDispatcher {
+public:
+    TInstalledDispatcher() {
+        FCreatedParent = RegOpenKeyExW(HKEY_LOCAL_MACHINE, Parent, 0, KEY_READ, &FKey) != ERROR_SUCCESS;
+        if (!FCreatedParent) RegCloseKey(FKey);
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, Record, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
+        SetValue(L"PATH", L"C:\\Program Files\\Norvik\\Dispatcher\\");
+        SetValue(L"CONFIGVERSION", L"2026.12-demo");
+        RegCloseKey(FKey);
+    }
+    ~TInstalledDispatcher() {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, Record);
+        if (FCreatedParent) RegDeleteKeyW(HKEY_LOCAL_MACHINE, Parent);
+    }
+
+private:
+    static constexpr const wchar_t* Parent = L"Software\\Karvel\\InstalledComponents";
+    static constexpr const wchar_t* Record = L"Software\\Karvel\\InstalledComponents\\Dispatcher";
+    void SetValue(const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(FKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    HKEY FKey = nullptr;
+    bool FCreatedParent = false;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: demowalk SETUP_EXE SCREENSHOT_FOLDER\n");
+        return 2;
+    }
+    int shot = 0;
+    if (!Walk(argv[1], argv[2], "A machine with nothing installed:", shot)) return 1;
+    const TInstalledDispatcher installed;
+    return Walk(argv[1], argv[2], "A machine where the dispatcher application is installed:", shot) ? 0 : 1;
 }

@@ -55,7 +55,8 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 double MeasureOnce(const std::wstring& program) {
     std::wstring commandLine = L"\"" + program + L"\"";
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     LARGE_INTEGER start, now;
     QueryPerformanceCounter(&start);
