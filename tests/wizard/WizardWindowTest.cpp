@@ -8,6 +8,7 @@
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "core/cInstallerCore.h"
+#include "core/uExceptions.h"
 #include "gui/cApplication.h"
 #include "gui/cRadioGroup.h"
 #include "gui/cRichEdit.h"
@@ -109,6 +110,25 @@ protected:
         return {caption, text};
     }
 };
+
+TEST_F(WizardWindowTest, CoreHandsOutTheMainWindowsUIAndRefusesASecondMainWindow) {
+    IInstallManager& manager = GetInstallerCore().GetInstallManager();
+    try {
+        manager.GetUI();
+        ADD_FAILURE() << "a UI without a main window";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), L"Assertion failure");
+    }
+
+    Open();
+    EXPECT_EQ(&GetInstallerCore().GetInstallManager().GetUI(), static_cast<IUI*>(&Wizard().Controler()));
+    try {
+        GetInstallerCore().Initialize();
+        ADD_FAILURE() << "a second main window";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), L"Увы, загадочным образом ВНЕЗАПНО появилась непредвиденная логикой Application.MainForm");
+    }
+}
 
 TEST_F(WizardWindowTest, MainWindowGeometryFooterAndVersion) {
     Open();
