@@ -151,9 +151,6 @@ void TInstallerCore::Initialize() {
         terminationRegistered = true;
     }
     ProcessMessages();
-    // Reading the unattended script settings here ends start-up on a broken one; the script
-    // itself is armed once the wizard can run it.
-    FParams->GetInstallScriptProps();
 }
 
 void TInstallerCore::LoadConfiguration() {
@@ -165,6 +162,9 @@ void TInstallerCore::LoadConfiguration() {
     ProcessMessages();
     FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes);
     FInstalledPrograms->LoadFromRegistry();
+    // The unattended script settings are read now, so that a broken one ends start-up before
+    // any window of the wizard appears.
+    FParams->GetInstallScriptProps();
 }
 
 IInstallerCore& GetInstallerCore() {
