@@ -25,7 +25,7 @@ else
   rm -rf "$shots" && mkdir -p "$shots"
   wine "$BUILD_DIR/tools/demowalk.exe" "$(winepath -w "$medium/setup.exe")" "$(winepath -w "$shots")"
   for bmp in "$shots"/*.bmp; do
-    convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"
+    /usr/bin/convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"  # ImageMagick from the imagemagick package
   done
   echo "Screenshots of the pages: $shots"
   ls "$shots"
