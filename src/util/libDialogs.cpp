@@ -70,13 +70,22 @@ int MaxTextWidth() {
     return UnscaleByDpi(GetSystemMetrics(SM_CXSCREEN)) * 3 / 4;
 }
 
+// Another program may hold the clipboard for a moment; it gets a short while to let it go.
+bool OpenClipboardPatiently(HWND owner) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 void CopyTextToClipboard(HWND owner, const std::wstring& text) {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory) return;
     std::memcpy(GlobalLock(memory), text.c_str(), bytes);
     GlobalUnlock(memory);
-    if (OpenClipboard(owner)) {
+    if (OpenClipboardPatiently(owner)) {
         EmptyClipboard();
         if (SetClipboardData(CF_UNICODETEXT, memory)) memory = nullptr;  // the clipboard owns it now
         CloseClipboard();
