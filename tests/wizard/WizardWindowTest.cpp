@@ -10,7 +10,6 @@
 #include "core/cInstallerCore.h"
 #include "core/uExceptions.h"
 #include "gui/cApplication.h"
-#include "gui/cRadioGroup.h"
 #include "gui/cRichEdit.h"
 #include "gui/cToolButton.h"
 #include "util/uSetupUtils.h"
