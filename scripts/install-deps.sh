@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build make
   g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 wine64
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth imagemagick
   zip unzip
 )
 
