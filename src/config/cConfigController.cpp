@@ -54,10 +54,7 @@ std::string ReadParamsMember(const std::wstring& packagePath) {
 
 void CheckRequiredNodes(const IConfigNodes& nodes) {
     for (const auto& required : RequiredNodes) {
-        const TXmlNode parent = *required.Parent ? nodes.FindNode(required.Parent) : nodes.GetRoot();
-        if (!parent.SelectSingleNode(required.Name))
-            throw EAssertionFailed(L"Node \"" + std::wstring(required.Name) + L"\" was not found on \"" +
-                                   parent.NodeName() + L"\", checkup");
+        RequiredChildNode(*required.Parent ? nodes.FindNode(required.Parent) : nodes.GetRoot(), required.Name);
     }
 }
 

@@ -43,7 +43,3 @@ protected:
 private:
     std::vector<std::unique_ptr<T>> FItems;
 };
-
-// The first child element Name of Parent; the assertion "Node ... was not found on ..., checkup"
-// naming both when there is none.
-TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name);

@@ -16,12 +16,7 @@ TXmlNode TConfigElement::GetParentNode() const { return Nodes().GetRoot(); }
 std::wstring TConfigElement::GetNodeName() const { return std::wstring(ClassName()).substr(1); }
 
 void TConfigElement::Load() {
-    const std::wstring name = GetNodeName();
-    const TXmlNode parent = GetParentNode();
-    const TXmlNode element = parent.SelectSingleNode(name);
-    if (!element)
-        throw EAssertionFailed(L"Node \"" + name + L"\" was not found on \"" + parent.NodeName() + L"\", checkup");
-    Reader().SetNode(element);
+    Reader().SetNode(RequiredChildNode(GetParentNode(), GetNodeName()));
     TInstallXMLConfigElement::Load();
 }
 

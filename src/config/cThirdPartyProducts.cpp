@@ -17,11 +17,6 @@ const wchar_t* const ProgramExtensions[] = {L".exe", L".msi", L".bat", L".cmd"};
 
 std::wstring ProductsFolder() { return GetSetupDir() + L"Files\\ThirdProducts\\"; }
 
-bool IsExistingFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 void TProduct::DescribeProperties(TPublishedProperties& properties) {
@@ -45,7 +40,7 @@ std::wstring TProduct::ProgramFile() const {
 
 int TProduct::Run() const {
     const std::wstring programFile = ProgramFile();
-    if (programFile.empty() || !IsExistingFile(programFile)) {
+    if (programFile.empty() || !FileExists(programFile)) {
         MessageDlg(L"Не знайдено файл " + Executable(), mtWarning, mbOKOnly);
         return 0;
     }

@@ -94,6 +94,13 @@ std::vector<TXmlNode> TXmlNode::ChildNodes() const {
     return result;
 }
 
+TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name) {
+    TXmlNode child = parent.SelectSingleNode(name);
+    if (!child)
+        throw EAssertionFailed(L"Node \"" + name + L"\" was not found on \"" + parent.NodeName() + L"\", checkup");
+    return child;
+}
+
 TXmlDocument::TXmlDocument(const std::wstring& text) {
     Check(CoCreateInstance(CLSID_MsxmlDOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                            reinterpret_cast<void**>(FDocument.Put())),

@@ -32,6 +32,10 @@ private:
     TComPtr<IXMLDOMNode> FNode;
 };
 
+// The first child element Name of Parent; a missing one is the configuration's assertion
+// "Node ""<name>"" was not found on ""<parent>"", checkup".
+TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name);
+
 // A parsed document.
 class TXmlDocument {
 public:

@@ -4,6 +4,7 @@
 
 #include "config/cConfigController.h"
 #include "util/libDialogs.h"
+#include "util/uSetupUtils.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ void ReleaseSingleInstance() {
 }
 
 bool CheckConfigPresent() {
-    const DWORD attributes = GetFileAttributesW(ConfigPackagePath().c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (FileExists(ConfigPackagePath())) return true;
     ShowError(L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
     return false;
 }

@@ -8,6 +8,7 @@
 #include "core/cOperationTypesUtils.h"
 #include "core/uExceptions.h"
 #include "registry/uInstallOperationRegistryUtils.h"
+#include "util/uSetupUtils.h"
 #include "util/uShell.h"
 
 namespace {
@@ -71,7 +72,7 @@ void MigrateApplicationRecords(const TOperationTypesUtils& operationTypes) {
         const std::wstring shortcutName = GetInstallerCore().GetInstallManager().GetArmProps(type)->ShortcutName();
         const std::wstring desktop = GetDesktopFolder(false);
         const std::wstring shortcut = desktop + L"\\" + shortcutName + L".lnk";
-        if (!shortcutName.empty() && !desktop.empty() && GetFileAttributesW(shortcut.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (!shortcutName.empty() && !desktop.empty() && FileExists(shortcut)) {
             names.push_back(L"InstalledFiles");
             values.push_back(files + L"|\"" + shortcut + L"\"");
         }

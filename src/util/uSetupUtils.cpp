@@ -188,12 +188,21 @@ std::wstring GetShortPath(const std::wstring& path) {
     return shortPath;
 }
 
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool ForceDirectories(const std::wstring& path) {
     std::wstring folder = path;
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     if (folder.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return DirectoryExists(folder);
     const std::wstring parent = ExtractFileDir(folder);
     if (!parent.empty() && parent != folder && parent.back() != L':' && !ForceDirectories(parent)) return false;
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;

@@ -21,6 +21,9 @@ std::wstring ExtractFileName(const std::wstring& path);
 std::wstring IncludeTrailingBackslash(const std::wstring& path);
 // The short (8.3) form of an existing path; the path itself when the system gives none.
 std::wstring GetShortPath(const std::wstring& path);
+// Whether the path names an existing file (not a folder), or an existing folder.
+bool FileExists(const std::wstring& path);
+bool DirectoryExists(const std::wstring& path);
 // Creates the folder and every missing parent; false when it cannot be created.
 bool ForceDirectories(const std::wstring& path);
 // Handles the window messages waiting in this thread's queue.

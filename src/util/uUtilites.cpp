@@ -63,8 +63,7 @@ std::optional<bool> AcceptsConnection(const sockaddr_in& address) {
 }  // namespace
 
 bool DeleteFolderTree(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (!DirectoryExists(path)) return false;
     // The shell deletes nothing for a folder named with a trailing separator, yet reports success.
     std::wstring folder = path;
     while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();

@@ -204,7 +204,7 @@ bool TfrmMainSetupWizard::KeyDown(WORD key, TShiftState shift) {
 void TfrmMainSetupWizard::ShowHelp() const {
     const std::wstring helpFile = Application().HelpFile();
     const std::wstring path = GetSetupDir() + helpFile;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!FileExists(path)) {
         MessageDlg(L"Файл довідки \"" + helpFile + L"\" за шляхом \"" + GetSetupDir() + L"\" не знайдено", mtError,
                    mbOKOnly);
         return;

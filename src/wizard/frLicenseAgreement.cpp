@@ -47,7 +47,7 @@ TfrmLicenseAgreement::~TfrmLicenseAgreement() = default;
 bool TfrmLicenseAgreement::IsPageNeeded() {
     if (GetInstallerCore().ActionType(iatUnknown) != iatInstall) return false;
     const std::wstring path = LicenceFilePath();
-    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !path.empty() && FileExists(path);
 }
 
 void TfrmLicenseAgreement::InitializePage() {

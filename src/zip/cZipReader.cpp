@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "util/uSetupUtils.h"
 #include "zip/cZipArchiveFile.h"
 #include "zip/cZipEntryDecoder.h"
 #include "zip/uZipErrors.h"
@@ -40,11 +41,6 @@ void CheckSafeName(const std::wstring& archive, const TZipEntry& entry) {
         start = end + 1;
     }
     if (!safe) throw ZipError::UnsafeName(archive, entry.Name);
-}
-
-bool IsExistingFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A file being extracted; it is deleted again unless it was completed.
@@ -148,7 +144,7 @@ private:
                 error = CreateDirectoryW(folder.c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
             }
         }
-        if (error != ERROR_SUCCESS && !IsExistingFolder(folder))
+        if (error != ERROR_SUCCESS && !DirectoryExists(folder))
             throw ZipError::CannotCreateFolder(FArchive.Path(), folder, error);
         FExistingFolders.insert(folder);
     }

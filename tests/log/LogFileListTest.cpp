@@ -13,6 +13,7 @@
 #include "core/uExceptions.h"
 #include "log/cLogFileList.h"
 #include "util/uClock.h"
+#include "util/uSetupUtils.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "ZipBuilder.h"
 #include "log/cLogFilesUtils.h"
 #include "zip/cZipReader.h"
+#include "util/uSetupUtils.h"
 
 namespace {
 

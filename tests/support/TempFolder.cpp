@@ -39,11 +39,6 @@ std::string ReadBytes(const std::wstring& path) {
     return out.str();
 }
 
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring UnixToWindowsPath(const std::string& unixPath) {
     std::wstring result = L"Z:";
     for (char c : unixPath) result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));

@@ -21,7 +21,6 @@ private:
 
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
-bool FileExists(const std::wstring& path);
 
 // Where the build tree and the source tree lie, as Windows paths (from the test environment).
 std::wstring TestBinDir();

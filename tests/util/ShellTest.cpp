@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "core/uExceptions.h"
 #include "util/uComPtr.h"
+#include "util/uSetupUtils.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -10,6 +10,7 @@
 #include "ZipBuilder.h"
 #include "core/uExceptions.h"
 #include "util/uSystemFacts.h"
+#include "util/uSetupUtils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
