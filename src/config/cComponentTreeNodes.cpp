@@ -36,7 +36,6 @@ void TComponentTreeNode::DescribeProperties(TPublishedProperties& properties) {
 }
 
 void TComponentTreeNode::SetComponents(const std::wstring& text) {
-    FComponents = text;
     if (!text.empty()) FComponentList.ParseComponents(text);
 }
 

@@ -39,7 +39,6 @@ public:
 
     const std::wstring& Caption() const { return FCaption; }
     const std::wstring& Tip() const { return FTip; }
-    const std::wstring& ComponentsText() const { return FComponents; }
     const TComponentTreeNodeCL& Components() const { return FComponentList; }
     const TComponentTreeNodeList& Children() const { return FChildren; }
 
@@ -50,7 +49,7 @@ private:
     void SetComponents(const std::wstring& text);
 
     TXmlNode FElement;
-    std::wstring FCaption, FTip, FComponents;
+    std::wstring FCaption, FTip;
     TComponentTreeNodeCL FComponentList;
     TComponentTreeNodeList FChildren;
 };

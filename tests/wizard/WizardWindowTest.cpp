@@ -129,6 +129,24 @@ TEST_F(WizardWindowTest, CoreHandsOutTheMainWindowsUIAndRefusesASecondMainWindow
     }
 }
 
+TEST_F(WizardWindowTest, ClosingTheMainWindowDropsTheCoresUI) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+    UseConfig(config.Text());
+    GetInstallerCore().Initialize();
+    GetInstallerCore().GetInstallManager().GetUI();
+
+    Answer([&] { SendMessageW(Wizard().Handle(), WM_CLOSE, 0, 0); }, L"Т&ак");
+    ASSERT_EQ(Wizard().Handle(), nullptr);
+    Application().DestroyMainForm();
+
+    // A new main window: the core must hand out its UI, not the one of the window that is gone.
+    CreateWizardMainWindow();
+    IUI* second = &GetInstallerCore().GetInstallManager().GetUI();
+    EXPECT_EQ(second, static_cast<IUI*>(&Wizard().Controler()));
+}
+
 TEST_F(WizardWindowTest, MainWindowGeometryFooterAndVersion) {
     Open();
     EXPECT_EQ(ClientSize(Wizard().Handle()).cx, ScaleByDpi(600));
@@ -248,6 +266,8 @@ TEST_F(LicenceTest, NextOnlyWhileTheLicenceIsAccepted) {
     FollowLargeLink();
     ASSERT_EQ(Current(), wpLicense);
     EXPECT_EQ(WindowText(Wizard().Handle()), L"Тест: Заголовок 7");
+    EXPECT_EQ(Page<TfrmLicenseAgreement>().HeaderCaptionBold(), L"Заголовок 7");
+    EXPECT_EQ(Page<TfrmLicenseAgreement>().HeaderCaption(), L"Опис 7");
     HWND next = Control(L"&Далі");
     EXPECT_FALSE(IsWindowEnabled(next));
     EXPECT_EQ(WindowText(Page<TfrmLicenseAgreement>().LicenseText().Handle()).find(L"Licence terms."), 0u);
