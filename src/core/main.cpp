@@ -9,6 +9,7 @@
 #include "core/cIntallerRunChecker.h"
 #include "core/uExceptions.h"
 #include "gui/cApplication.h"
+#include "util/uString.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int Run() {
     } catch (const Exception& error) {
         ShowFatalError(error.Message());
     } catch (const std::exception& error) {
-        ShowFatalError(std::wstring(error.what(), error.what() + strlen(error.what())));
+        ShowFatalError(DecodeText(error.what(), CP_ACP));
     }
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "core/cInstallerCore.h"
 #include "util/uSetupUtils.h"
 #include "util/uSystemFacts.h"
+#include "util/uString.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ struct TDialogSeen {
 };
 
 std::wstring ReadUtf8(const std::wstring& path) {
-    const std::string bytes = ReadBytes(path);
-    std::wstring text(bytes.size(), L'\0');
-    text.resize(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                                    static_cast<int>(text.size())));
-    return text;
+    return DecodeText(ReadBytes(path), CP_UTF8);
 }
 
 void DeleteTree(const std::wstring& folder) {

@@ -9,15 +9,11 @@
 #include "WindowInspector.h"
 #include "ZipBuilder.h"
 #include "ConfigFixture.h"
+#include "util/uString.h"
 
 namespace {
 
-std::string Ansi1251(const std::wstring& text) {
-    const int size = WideCharToMultiByte(1251, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(1251, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
+std::string Ansi1251(const std::wstring& text) { return EncodeText(text, 1251); }
 
 std::string PackagePassword() { return Ansi1251(NORVIK_CONF_PASSWORD); }
 

@@ -14,25 +14,12 @@
 #include "log/cLogFileList.h"
 #include "util/uClock.h"
 #include "util/uSetupUtils.h"
+#include "util/uString.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    std::string bytes(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr),
-                      '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        static_cast<int>(bytes.size()), nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-    std::wstring text(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0),
-                      L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        static_cast<int>(text.size()));
-    return text;
-}
+std::string Utf8(const std::wstring& text) { return EncodeText(text, CP_UTF8); }
+std::wstring FromUtf8(const std::string& bytes) { return DecodeText(bytes, CP_UTF8); }
 
 std::vector<TXmlNode> Elements(const TXmlNode& node) {
     std::vector<TXmlNode> elements;

@@ -14,6 +14,7 @@
 #include "zip/cZipReader.h"
 #include "zip/uZipCrypto.h"
 #include "zip/uZipFormat.h"
+#include "util/uString.h"
 
 using testing::HasSubstr;
 
@@ -34,12 +35,7 @@ std::string Binary(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-std::wstring Widen(const std::string& utf8) {
-    std::wstring text(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
-                        static_cast<int>(text.size()));
-    return text;
-}
+std::wstring Widen(const std::string& utf8) { return DecodeText(utf8, CP_UTF8); }
 
 // The message of the EZipError that action throws.
 std::wstring ZipErrorOf(const std::function<void()>& action) {
