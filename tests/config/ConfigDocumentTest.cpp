@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFixture.h"
-#include "config/cConfigController.h"
-#include "core/uExceptions.h"
+#include "config/ConfigController.h"
+#include "util/Exceptions.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFixture.h"
-#include "config/cInstallComponents.h"
-#include "config/cInstallComponentsProps.h"
-#include "core/cInstallerCore.h"
+#include "config/ConfigElements.h"
+#include "config/ComponentProperties.h"
+#include "core/InstallerCore.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
-#include "config/cThirdPartyProducts.h"
-#include "core/cCustomInstallParams.h"
-#include "core/cInstallerCore.h"
-#include "util/uSetupUtils.h"
-#include "util/uSystemFacts.h"
-#include "util/uString.h"
+#include "config/ThirdPartyProducts.h"
+#include "core/InstallParams.h"
+#include "core/InstallerCore.h"
+#include "util/SystemFacts.h"
+#include "util/Text.h"
+#include "util/FileSystem.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFixture.h"
-#include "config/cWizardPageProperties.h"
-#include "core/cCustomInstallParams.h"
-#include "core/cInstallerCore.h"
+#include "config/WizardPageProperties.h"
+#include "core/InstallParams.h"
+#include "core/InstallerCore.h"
 
 namespace {
 

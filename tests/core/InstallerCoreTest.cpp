@@ -4,12 +4,12 @@
 #include <windows.h>
 
 #include "ConfigFixture.h"
-#include "config/cComponentTreeNodes.h"
-#include "config/cInstallComponentsProps.h"
-#include "log/cLogFileList.h"
-#include "core/cInstallerCore.h"
-#include "util/uClock.h"
-#include "util/uSetupUtils.h"
+#include "config/ComponentTree.h"
+#include "config/ComponentProperties.h"
+#include "log/InstallLog.h"
+#include "core/InstallerCore.h"
+#include "util/Clock.h"
+#include "util/FileSystem.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFixture.h"
-#include "config/cInstallComponentsProps.h"
-#include "core/cInstallerCore.h"
+#include "config/ComponentProperties.h"
+#include "core/InstallerCore.h"
 
 namespace {
 

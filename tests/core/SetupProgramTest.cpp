@@ -9,7 +9,7 @@
 #include "WindowInspector.h"
 #include "ZipBuilder.h"
 #include "ConfigFixture.h"
-#include "util/uString.h"
+#include "util/Text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "RegistrySandbox.h"
 #include "WindowInspector.h"
-#include "core/cIntallerRunChecker.h"
+#include "core/StartupChecks.h"
 
 namespace {
 

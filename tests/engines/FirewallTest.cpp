@@ -1,9 +1,9 @@
 // The firewall wrapper's late-bound calls, checked on recording automation objects, and its
 // behaviour against the firewall objects that Wine registers.
-#include "engines/cWinFwHelper.h"
+#include "engines/Firewall.h"
 
-#include "core/uExceptions.h"
-#include "util/uAutomation.h"
+#include "util/Exceptions.h"
+#include "util/Automation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,21 +1,20 @@
 // The toolkit's controls in real windows: clicks posted as the mouse sends them, and what the
 // controls paint read back from the screen.
-#include "gui/cBevel.h"
-#include "gui/cBitmap.h"
-#include "gui/cForm.h"
-#include "gui/cHyperlinkLabel.h"
-#include "gui/cLabel.h"
-#include "gui/cPanel.h"
-#include "gui/cPicture.h"
-#include "gui/cProgressBar.h"
-#include "gui/cRadioGroup.h"
-#include "gui/cRichEdit.h"
-#include "gui/cTiledBackground.h"
-#include "gui/cToolButton.h"
+#include "gui/Bevel.h"
+#include "gui/Bitmap.h"
+#include "gui/Form.h"
+#include "gui/HyperlinkLabel.h"
+#include "gui/Label.h"
+#include "gui/Panel.h"
+#include "gui/Picture.h"
+#include "gui/ProgressBar.h"
+#include "gui/RadioGroup.h"
+#include "gui/RichEdit.h"
+#include "gui/TiledBackground.h"
+#include "gui/ToolButton.h"
 
-#include "core/uExceptions.h"
+#include "util/Exceptions.h"
 #include "resource.h"
-#include "util/uSetupUtils.h"
 
 #include "TempFolder.h"
 #include "WindowInspector.h"
@@ -27,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+#include "util/Processes.h"
 
 namespace {
 

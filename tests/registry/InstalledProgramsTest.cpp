@@ -10,11 +10,11 @@
 
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
-#include "core/cInstallerCore.h"
-#include "core/uExceptions.h"
-#include "registry/cShortProgrammInfo.h"
-#include "registry/uInstallOperationRegistryUtils.h"
-#include "util/uShell.h"
+#include "core/InstallerCore.h"
+#include "util/Exceptions.h"
+#include "registry/InstalledPrograms.h"
+#include "registry/InstallRecords.h"
+#include "util/Shell.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "config/cConfigController.h"
-#include "core/cInstallerCore.h"
-#include "core/uInstallerTypes.h"
+#include "config/ConfigController.h"
+#include "core/InstallerCore.h"
+#include "config/InstallerTypes.h"
 
 std::wstring TConfigText::Text() const {
     return L"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<" + Root + RootAttributes + L">\r\n"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "zip/uZipCrypto.h"
-#include "zip/uZipFormat.h"
+#include "zip/ZipCrypto.h"
+#include "zip/ZipFormat.h"
 
 using namespace zip;
 

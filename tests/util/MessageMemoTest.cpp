@@ -1,5 +1,5 @@
 // The memo window as a user meets it: real windows, driven by posted clicks and keys.
-#include "util/libMessageMemo.h"
+#include "util/MessageMemo.h"
 
 #include "WindowInspector.h"
 

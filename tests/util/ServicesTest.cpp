@@ -6,8 +6,7 @@
 
 #include "TempFolder.h"
 #include "WindowInspector.h"
-#include "util/uSetupUtils.h"
-#include "util/uUtilites.h"
+#include "util/Services.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Shell folders and shortcut files, read back through the shell itself.
-#include "util/uShell.h"
+#include "util/Shell.h"
 
 #include "TempFolder.h"
-#include "core/uExceptions.h"
-#include "util/uComPtr.h"
-#include "util/uSetupUtils.h"
+#include "util/Exceptions.h"
+#include "util/ComPtr.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include "util/FileSystem.h"
 
 namespace {
 

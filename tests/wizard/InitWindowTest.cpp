@@ -9,11 +9,11 @@
 
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
-#include "core/cInstallerCore.h"
-#include "core/uExceptions.h"
-#include "util/uSetupUtils.h"
-#include "wizard/XProgress.h"
-#include "wizard/fWizardInitForm.h"
+#include "core/InstallerCore.h"
+#include "util/Exceptions.h"
+#include "gui/GradientProgress.h"
+#include "wizard/InitWindow.h"
+#include "util/Processes.h"
 
 namespace {
 

@@ -7,16 +7,17 @@
 
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
-#include "core/cInstallerCore.h"
-#include "core/uExceptions.h"
-#include "gui/cApplication.h"
-#include "gui/cRichEdit.h"
-#include "gui/cToolButton.h"
-#include "util/uSetupUtils.h"
-#include "wizard/fMainSetupWizard.h"
-#include "wizard/cWizardSteps.h"
-#include "wizard/frActionSelect.h"
-#include "wizard/frLicenseAgreement.h"
+#include "core/InstallerCore.h"
+#include "util/Exceptions.h"
+#include "gui/Application.h"
+#include "gui/RichEdit.h"
+#include "gui/ToolButton.h"
+#include "wizard/MainWindow.h"
+#include "wizard/WizardPages.h"
+#include "wizard/ActionSelectPage.h"
+#include "wizard/LicensePage.h"
+#include "util/FileSystem.h"
+#include "util/Processes.h"
 
 namespace {
 

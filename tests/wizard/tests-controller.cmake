@@ -1,2 +1,2 @@
-norvik_test(test_wizard_controller wizard/ControllerTest.cpp)
+norvik_test(test_wizard_controller wizard/WizardControllerTest.cpp)
 norvik_test(test_wizard_windows wizard/WizardWindowTest.cpp)

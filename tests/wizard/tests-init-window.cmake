@@ -1,1 +1,1 @@
-norvik_test(test_init_window wizard/XProgressTest.cpp wizard/InitWindowTest.cpp)
+norvik_test(test_init_window wizard/InitWindowTest.cpp)

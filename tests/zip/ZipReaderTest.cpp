@@ -10,11 +10,11 @@
 
 #include "TempFolder.h"
 #include "ZipBuilder.h"
-#include "core/uExceptions.h"
-#include "zip/cZipReader.h"
-#include "zip/uZipCrypto.h"
-#include "zip/uZipFormat.h"
-#include "util/uString.h"
+#include "util/Exceptions.h"
+#include "zip/ZipReader.h"
+#include "zip/ZipCrypto.h"
+#include "zip/ZipFormat.h"
+#include "util/Text.h"
 
 using testing::HasSubstr;
 
@@ -473,6 +473,43 @@ TEST_F(ZipReaderTest, RefusesAWrongPasswordForInfoZipArchives) {
         // Info-ZIP writes data descriptors, so the header check uses the modification time.
         EXPECT_TRUE(entry.Flags & zip::FlagDataDescriptor) << entry.Name;
         EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToMemory(entry); }), HasSubstr(L"невірний пароль"));
+    }
+}
+
+// ---- Flat extraction
+
+TEST(UnzipFiles, ExtractsEveryEntryFlatAndListsTheFiles) {
+    TTempFolder temp;
+    const std::wstring archive = temp / L"package.zip";
+    TZipBuilder()
+        .Add({.Name = "install.sql", .Content = "select 1 from dual;"})
+        .Add({.Name = "scripts/", .Content = "", .Method = 0})
+        .Add({.Name = "scripts/users.sql", .Content = "create user norvik;", .Password = "pkg.pass"})
+        .Add({.Name = "scripts/data/norvik.dmp", .Content = "DUMP", .Method = 0})
+        .Save(archive);
+    const std::wstring dest = temp / L"work";
+
+    const std::vector<std::wstring> files = UnzipFiles(archive, L"pkg.pass", dest);
+
+    EXPECT_THAT(files, testing::ElementsAre(dest + L"\\install.sql", dest + L"\\users.sql", dest + L"\\norvik.dmp"));
+    EXPECT_EQ(ReadBytes(dest + L"\\install.sql"), "select 1 from dual;");
+    EXPECT_EQ(ReadBytes(dest + L"\\users.sql"), "create user norvik;");
+    EXPECT_EQ(ReadBytes(dest + L"\\norvik.dmp"), "DUMP");
+    EXPECT_EQ(GetFileAttributesW((dest + L"\\scripts").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(UnzipFiles, FailureRaisesTheReasonForTheUser) {
+    TTempFolder temp;
+    const std::wstring archive = temp / L"package.zip";
+    TZipBuilder().Add({.Name = "users.sql", .Content = "create user norvik;", .Password = "pkg.pass"}).Save(archive);
+
+    try {
+        UnzipFiles(archive, L"wrong", temp / L"work");
+        FAIL() << "no error";
+    } catch (const EZipError& error) {
+        EXPECT_THAT(error.Message(), testing::StartsWith(L"Не вдалося розпакувати запис \"users.sql\""));
+        EXPECT_THAT(error.Message(), HasSubstr(archive));
+        EXPECT_THAT(error.Message(), HasSubstr(L"невірний пароль"));
     }
 }
 

@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <string>
 
-#include "core/uExceptions.h"
-#include "log/cLogFileList.h"
+#include "util/Exceptions.h"
+#include "log/InstallLog.h"
 
 namespace {
 

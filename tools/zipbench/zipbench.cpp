@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/uExceptions.h"
-#include "zip/cZipReader.h"
+#include "util/Exceptions.h"
+#include "zip/ZipReader.h"
 
 namespace {
 

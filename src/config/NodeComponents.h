@@ -1,0 +1,28 @@
+// The component objects that one node of the component tree names, created by class name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigElements.h"
+
+class TComponentTreeNodeCL {
+public:
+    // Creates an object of the registered class Name, appends it and loads it.
+    void AddByClassName(const std::wstring& name);
+    // Creates the components of a Components text ("TArm1Props, TArm2Props").
+    void ParseComponents(const std::wstring& text);
+    bool HasRelevant() const;
+
+    size_t Count() const { return FItems.size(); }
+    bool Empty() const { return FItems.empty(); }
+    TInstallXMLConfigElement& Items(size_t index) const { return *FItems.at(index); }
+
+private:
+    std::vector<std::unique_ptr<TInstallXMLConfigElement>> FItems;
+};
+
+// Splits a list written with commas and/or blanks; a quoted item runs to its closing quote,
+// and an empty place between two commas or after a final comma is an empty item.
+std::vector<std::wstring> SplitComponentList(const std::wstring& text);

@@ -1,0 +1,48 @@
+// Thin value wrappers over the MSXML document object model, the parser of params.xml.
+#pragma once
+
+#include <msxml2.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/ComPtr.h"
+
+// A node of the document; empty when a lookup found nothing.
+class TXmlNode {
+public:
+    TXmlNode() = default;
+    explicit TXmlNode(TComPtr<IXMLDOMNode> node) : FNode(std::move(node)) {}
+
+    explicit operator bool() const { return static_cast<bool>(FNode); }
+    bool operator==(const TXmlNode& other) const;
+
+    std::wstring NodeName() const;
+    bool IsElement() const;
+    // The first child element of this name (the parser's single-node selection with the bare name).
+    TXmlNode SelectSingleNode(const std::wstring& name) const;
+    // The attribute's value, or nothing when the element has no such attribute.
+    std::optional<std::wstring> Attribute(const std::wstring& name) const;
+    // All text inside the node, concatenated.
+    std::wstring Text() const;
+    bool HasChildNodes() const;
+    std::vector<TXmlNode> ChildNodes() const;
+
+private:
+    TComPtr<IXMLDOMNode> FNode;
+};
+
+// The first child element Name of Parent; a missing one is the configuration's assertion
+// "Node ""<name>"" was not found on ""<parent>"", checkup".
+TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name);
+
+// A parsed document.
+class TXmlDocument {
+public:
+    // Parses the text; a parse error is an assertion failure with line, source text and reason.
+    explicit TXmlDocument(const std::wstring& text);
+    TXmlNode DocumentElement() const;
+
+private:
+    TComPtr<IXMLDOMDocument> FDocument;
+};

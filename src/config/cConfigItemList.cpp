@@ -1,8 +1,0 @@
-#include "config/cConfigItemList.h"
-
-#include "config/cConfigController.h"
-
-void TConfigListItem::Load() {
-    GetConfigController().GetDataFiller().SetNode(FElement);
-    TInstallXMLConfigElement::Load();
-}

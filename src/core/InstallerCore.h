@@ -1,0 +1,130 @@
+// The installer core: the one object that owns the run's shared state (run parameters,
+// operation-type table, component tree, installed products, current action,
+// log file name) and turns a machine that passed the start-up checks into a running setup.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/InstallParams.h"
+#include "core/InstallerInterfaces.h"
+#include "config/OperationTypes.h"
+#include "config/InstallerTypes.h"
+
+class TArmProps;
+class TSchemeProps;
+class TComponentTreeNodeList;
+class TInstalledProgramInfoList;
+
+// The core seen as the environment of install engines and checks.
+class IInstallManager {
+public:
+    virtual ~IInstallManager() = default;
+    virtual std::wstring GetLogFileName() const = 0;
+    virtual std::wstring GetLogFolder() const = 0;
+    virtual TArmProps* GetArmProps(TOperationType type) const = 0;
+    virtual std::wstring GetSetupDir() const = 0;
+    virtual std::wstring GetInstantClientFileName() const = 0;
+    virtual std::wstring GetOraServerHomeName() const = 0;
+    virtual std::wstring GetOracleSysPass() const = 0;
+    virtual std::wstring GetInstallServerIniFileName() const = 0;
+    virtual std::wstring GetDBCAResponseFileName() const = 0;
+    virtual bool IsServerXE() const = 0;
+    virtual std::wstring GetOraDataPath() const = 0;
+    virtual std::wstring GetOracleSID() const = 0;
+    virtual TSchemeProps* GetSchemeProps(TOperationType type) const = 0;
+    virtual std::wstring GetRegistryKey(TOperationType type) const = 0;
+    virtual std::wstring GetOperationTypeCaption(TOperationType type) const = 0;
+    // The script of Event; for ietUnknown the script passed in comes back unchanged.
+    virtual std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const = 0;
+    // The main window's IUI, fetched on the first call and kept.
+    virtual IUI& GetUI() = 0;
+};
+
+class IInstallerCore {
+public:
+    virtual ~IInstallerCore() = default;
+    virtual IInstallManager& GetInstallManager() = 0;
+    virtual TCustomInstallParams& GetParams() = 0;
+    // None before the configuration is loaded.
+    virtual const TOperationTypesUtils* GetOperationTypes() const = 0;
+    virtual TComponentTreeNodeList& GetComponentTree() = 0;
+    // None before the registry is read.
+    virtual const TInstalledProgramInfoList* GetInstalledPrograms() const = 0;
+    // Stores NewValue unless it is iatUnknown; returns the stored action.
+    virtual TInstallActionType ActionType(TInstallActionType newValue) = 0;
+    virtual void Initialize() = 0;
+    // Drops the kept IUI, before the main window goes.
+    virtual void ReleaseUI() = 0;
+};
+
+class TInstallManager : public IInstallManager {
+public:
+    TInstallManager();
+
+    std::wstring GetLogFileName() const override { return FLogFileName; }
+    std::wstring GetLogFolder() const override { return FLogFolder; }
+    TArmProps* GetArmProps(TOperationType type) const override;
+    std::wstring GetSetupDir() const override;
+    std::wstring GetInstantClientFileName() const override;
+    std::wstring GetOraServerHomeName() const override;
+    std::wstring GetOracleSysPass() const override;
+    std::wstring GetInstallServerIniFileName() const override;
+    std::wstring GetDBCAResponseFileName() const override;
+    bool IsServerXE() const override;
+    std::wstring GetOraDataPath() const override;
+    std::wstring GetOracleSID() const override;
+    TSchemeProps* GetSchemeProps(TOperationType type) const override;
+    std::wstring GetRegistryKey(TOperationType type) const override;
+    std::wstring GetOperationTypeCaption(TOperationType type) const override;
+    std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const override;
+    IUI& GetUI() override;
+
+protected:
+    IUI* FUI = nullptr;
+    std::unique_ptr<TCustomInstallParams> FParams;
+
+private:
+    const TServerProps& Server() const;
+
+    std::wstring FLogFolder;
+    std::wstring FLogFileName;
+};
+
+class TInstallerCore : public TInstallManager, public IInstallerCore {
+public:
+    TInstallerCore();
+    ~TInstallerCore() override;
+
+    IInstallManager& GetInstallManager() override { return *this; }
+    TCustomInstallParams& GetParams() override { return *FParams; }
+    const TOperationTypesUtils* GetOperationTypes() const override { return FOperationTypes.get(); }
+    TComponentTreeNodeList& GetComponentTree() override;
+    const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
+    TInstallActionType ActionType(TInstallActionType newValue) override;
+    // Shows the initialisation window, loads the configuration and opens the wizard.
+    void Initialize() override;
+    void ReleaseUI() override { FUI = nullptr; }
+    // The configuration part of Initialize: component tree, operation types, installed products.
+    void LoadConfiguration();
+
+private:
+    std::unique_ptr<TOperationTypesUtils> FOperationTypes;
+    std::unique_ptr<TInstalledProgramInfoList> FInstalledPrograms;
+    std::unique_ptr<TComponentTreeNodeList> FComponentTree;
+    TInstallActionType FActionType = iatUnknown;
+};
+
+// The process-wide core, created on the first request.
+IInstallerCore& GetInstallerCore();
+// Destroys the process-wide core; the next request creates a new one.
+void ReleaseInstallerCore();
+
+// The run's log folder: %ALLUSERSPROFILE%\Application Data\NORVIK_SETUP\, in short form when
+// the system gives one.
+std::wstring ComputeLogFolder();
+// "<folder><short date> <long time>.xml" in the user's formats, with ":" and every other
+// character that a file name cannot hold replaced by ".".
+std::wstring ComputeLogFileName(const std::wstring& folder, const SYSTEMTIME& time);

@@ -1,0 +1,49 @@
+// What install engines and checks may ask of the wizard: progress, the options page's
+// values, default install paths and the wait panel.
+#pragma once
+
+#include <string>
+
+#include "config/InstallerTypes.h"
+
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    virtual int GetPercent() = 0;
+    // Percent -1 keeps the bar, an empty text keeps the label; then pending window messages
+    // are processed and the caller pauses 500 ms.
+    virtual void SetProgress(int percent, const std::wstring& text) = 0;
+    virtual void SetProgressText(const std::wstring& text) = 0;
+};
+
+// The install choices of the options page.
+class IWizardOptions {
+public:
+    virtual ~IWizardOptions() = default;
+    // 0: shortcuts for the current user, 1: for all users.
+    virtual int GetShortcutsForAllUsers() = 0;
+    virtual bool GetDesktopShortcut() = 0;
+    virtual bool GetStartMenuShortcut() = 0;
+    virtual bool GetAddToFirewall() = 0;
+};
+
+class IUI : public IProgress {
+public:
+    virtual void AddNote(const std::wstring& text) = 0;
+    virtual std::wstring GetDBTemplateFileName() = 0;
+    virtual int GetDBPort() = 0;
+    virtual std::wstring GetSysPassword() = 0;
+    virtual std::wstring GetDefaultInstallPath(TOperationType type) = 0;
+    virtual IWizardOptions& GetOptions() = 0;
+    virtual void SetWaitMode(bool active) = 0;
+    virtual void SetWaitText(const std::wstring& text) = 0;
+    virtual void SetWaitPosition(int value) = 0;
+    virtual void SetWaitTotal(int value) = 0;
+};
+
+// A window that offers the installer's IUI (the wizard's main window).
+class IUIProvider {
+public:
+    virtual ~IUIProvider() = default;
+    virtual IUI* QueryUI() = 0;
+};

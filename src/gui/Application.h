@@ -1,0 +1,48 @@
+// The application object: facts about the running program that its windows share.
+#pragma once
+
+#include <windows.h>
+
+#include "gui/Form.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TApplication {
+public:
+    // The title that custom-kind messages show as their caption. Until the program sets one,
+    // it is the base name of the executable without its extension.
+    const std::wstring& Title() const { return FTitle; }
+    void SetTitle(const std::wstring& title) { FTitle = title; }
+
+    // The help file as set by the program (a bare name is taken from the program's folder).
+    const std::wstring& HelpFile() const { return FHelpFile; }
+    void SetHelpFile(const std::wstring& helpFile) { FHelpFile = helpFile; }
+
+    // The window whose closing ends the program; none until the program creates it.
+    TForm* MainForm() const { return FMainForm.get(); }
+    void SetMainForm(std::unique_ptr<TForm> form) { FMainForm = std::move(form); }
+    // Destroys the main window (and with it its pages) while the program's state still exists.
+    void DestroyMainForm() { FMainForm.reset(); }
+
+    // Runs the message loop until the main window is gone; returns at once without one.
+    void Run();
+
+    // Procedures asked before the main window closes; any of them may keep it open.
+    void AddTerminateProc(std::function<bool()> proc) { FTerminateProcs.push_back(std::move(proc)); }
+    bool CallTerminateProcs() const;
+
+private:
+    friend TApplication& Application();
+    TApplication();
+
+    std::wstring FTitle;
+    std::wstring FHelpFile;
+    std::unique_ptr<TForm> FMainForm;
+    std::vector<std::function<bool()>> FTerminateProcs;
+};
+
+// The process-wide application object, created on first request.
+TApplication& Application();

@@ -1,0 +1,33 @@
+// The base of our windows that hold controls (forms and panels): one window class per kind,
+// a window procedure that reflects the children's notifications back to them, one background
+// that the window and its children share, and the layout of aligned children whenever the
+// window is resized.
+#pragma once
+
+#include "gui/Control.h"
+
+#include <functional>
+
+class TContainer : public TControl {
+public:
+    // Places the aligned children along the edges and in the rest of the client area.
+    void AlignControls();
+
+    // Prepares dc for painting the background of `painted` (this window or one inside it) and
+    // returns the brush to fill it with, aligned so that it continues this window's background.
+    // By default the system's dialog colour.
+    virtual HBRUSH ChildBackground(HDC dc, HWND painted);
+
+    // After the window has been resized and its aligned children laid out.
+    std::function<void()> OnResize;
+
+protected:
+    TContainer() = default;
+    // Registers the window class on first use and creates the window.
+    void CreateContainer(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                         const TControlParams& params, const std::wstring& text);
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};

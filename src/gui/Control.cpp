@@ -1,0 +1,151 @@
+#include "gui/Control.h"
+
+#include "util/Exceptions.h"
+#include "gui/Container.h"
+
+namespace {
+
+constexpr wchar_t kControlProperty[] = L"Norvik.Control";
+
+int ScreenDpi() {
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int value = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return value > 0 ? value : USER_DEFAULT_SCREEN_DPI;
+    }();
+    return dpi;
+}
+
+class TMessageFont {
+public:
+    TMessageFont() {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+            FFont = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    ~TMessageFont() {
+        if (FFont) DeleteObject(FFont);
+    }
+    HFONT Handle() const { return FFont ? FFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+private:
+    HFONT FFont = nullptr;
+};
+
+}  // namespace
+
+TShiftState CurrentShiftState() {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    return shift;
+}
+
+int ScaleByDpi(int pixels) {
+    return MulDiv(pixels, ScreenDpi(), USER_DEFAULT_SCREEN_DPI);
+}
+
+int UnscaleByDpi(int pixels) {
+    return (pixels * USER_DEFAULT_SCREEN_DPI + ScreenDpi() - 1) / ScreenDpi();
+}
+
+HFONT MessageFont() {
+    static const TMessageFont font;
+    return font.Handle();
+}
+
+TControl::~TControl() {
+    if (FHandle) {
+        RemovePropW(FHandle, kControlProperty);
+        DestroyWindow(FHandle);
+    }
+}
+
+TControl* TControl::FromHandle(HWND window) {
+    return window ? static_cast<TControl*>(GetPropW(window, kControlProperty)) : nullptr;
+}
+
+void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                            const TControlParams& params, const std::wstring& text) {
+    FAlign = params.Align;
+    const TBounds& b = params.Bounds;
+    HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, ScaleByDpi(b.Left), ScaleByDpi(b.Top),
+                                  ScaleByDpi(b.Width), ScaleByDpi(b.Height), parent, nullptr,
+                                  GetModuleHandleW(nullptr), this);
+    if (!window) RaiseOSError(GetLastError(), std::wstring(L"CreateWindowEx ") + className);
+    AttachHandle(window);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
+    if (FAlign != alNone)
+        if (auto* container = dynamic_cast<TContainer*>(FromHandle(parent))) container->AlignControls();
+}
+
+void TControl::AttachHandle(HWND window) {
+    FHandle = window;
+    SetPropW(window, kControlProperty, this);
+}
+
+void TControl::DetachHandle() {
+    RemovePropW(FHandle, kControlProperty);
+    FHandle = nullptr;
+}
+
+TBounds TControl::Bounds() const {
+    RECT rect{};
+    GetWindowRect(FHandle, &rect);
+    if (HWND parent = GetAncestor(FHandle, GA_PARENT); parent && (GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return {UnscaleByDpi(rect.left), UnscaleByDpi(rect.top), UnscaleByDpi(rect.right - rect.left),
+            UnscaleByDpi(rect.bottom - rect.top)};
+}
+
+void TControl::SetBounds(const TBounds& b) {
+    SetWindowPos(FHandle, nullptr, ScaleByDpi(b.Left), ScaleByDpi(b.Top), ScaleByDpi(b.Width), ScaleByDpi(b.Height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring TControl::Text() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TControl::SetText(const std::wstring& text) {
+    SetWindowTextW(FHandle, text.c_str());
+    // Not every system repaints an owner-drawn control when its text changes.
+    InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+bool TControl::Enabled() const {
+    return IsWindowEnabled(FHandle) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    EnableWindow(FHandle, enabled);
+}
+
+bool TControl::Visible() const {
+    return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TControl::SetVisible(bool visible) {
+    ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
+    // Hidden aligned controls give up their place.
+    if (FAlign != alNone)
+        if (TContainer* parent = ParentContainer()) parent->AlignControls();
+}
+
+TContainer* TControl::ParentContainer() const {
+    return dynamic_cast<TContainer*>(FromHandle(GetParent(FHandle)));
+}
+
+HBRUSH TControl::ParentBackground(HDC dc) const {
+    if (TContainer* parent = ParentContainer()) return parent->ChildBackground(dc, FHandle);
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void TControl::SetFocus() {
+    ::SetFocus(FHandle);
+}

@@ -1,0 +1,19 @@
+#include "gui/Picture.h"
+
+TPicture::TPicture(TControl& parent, const TPictureParams& params) : FStretch(params.Stretch) {
+    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, parent.Handle(), params, {});
+    if (params.PictureId) SetPicture(TBitmap::FromResource(params.PictureId));
+}
+
+void TPicture::SetPicture(TBitmap picture) {
+    FPicture = std::move(picture);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TPicture::DrawItem(const DRAWITEMSTRUCT& item) {
+    FillRect(item.hDC, &item.rcItem, ParentBackground(item.hDC));
+    if (FStretch)
+        FPicture.Draw(item.hDC, item.rcItem);
+    else
+        FPicture.Draw(item.hDC, item.rcItem.left, item.rcItem.top);
+}

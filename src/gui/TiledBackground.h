@@ -1,0 +1,24 @@
+// An area painted with a texture repeated in tiles; the controls on it, at any depth, take the
+// texture as their background, so labels and pictures on it look transparent.
+#pragma once
+
+#include "gui/Bitmap.h"
+#include "gui/Container.h"
+
+struct TTiledBackgroundParams : TControlParams {
+    int TextureId = 0;  // a bitmap resource of the program
+};
+
+class TTiledBackground : public TContainer {
+public:
+    TTiledBackground(TControl& parent, const TTiledBackgroundParams& params);
+    ~TTiledBackground() override;
+
+    const TBitmap& Texture() const { return FTexture; }
+
+    HBRUSH ChildBackground(HDC dc, HWND painted) override;
+
+private:
+    TBitmap FTexture;
+    HBRUSH FBrush;
+};

@@ -1,0 +1,125 @@
+#include "registry/InstallRecords.h"
+
+#include <shlwapi.h>
+
+#include "core/InstallerCore.h"
+#include "util/Exceptions.h"
+
+const wchar_t* const InstalledComponentsKey = L"Software\\Karvel\\InstalledComponents";
+
+std::wstring InstalledRecordKey(const std::wstring& registryKey) {
+    return std::wstring(InstalledComponentsKey) + L"\\" + registryKey;
+}
+
+namespace {
+
+std::wstring RegistryKeyOf(TOperationType type) { return GetInstallerCore().GetInstallManager().GetRegistryKey(type); }
+
+std::wstring MachinePath(const std::wstring& path) { return L"HKEY_LOCAL_MACHINE\\" + path; }
+
+std::wstring UpperCase(std::wstring text) {
+    if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+void Check(LONG result, const std::wstring& context) {
+    if (result != ERROR_SUCCESS) RaiseOSError(static_cast<unsigned long>(result), context);
+}
+
+}  // namespace
+
+// --- TMachineKey -------------------------------------------------------------------------
+
+TMachineKey::~TMachineKey() { Close(); }
+
+void TMachineKey::Close() {
+    if (FKey) RegCloseKey(FKey);
+    FKey = nullptr;
+}
+
+bool TMachineKey::OpenReadOnly(const std::wstring& path) {
+    Close();
+    FPath = path;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &FKey) == ERROR_SUCCESS) return true;
+    FKey = nullptr;
+    return false;
+}
+
+void TMachineKey::OpenOrCreate(const std::wstring& path) {
+    Close();
+    FPath = path;
+    const LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_READ | KEY_WRITE, nullptr, &FKey, nullptr);
+    if (result != ERROR_SUCCESS) FKey = nullptr;
+    Check(result, L"Не вдалося відкрити розділ реєстру " + MachinePath(path));
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name) {
+    DWORD type = REG_NONE, size = 0;
+    LONG result = RegQueryValueExW(key.Handle(), name.c_str(), nullptr, &type, nullptr, &size);
+    if (result == ERROR_FILE_NOT_FOUND) return {};
+    const std::wstring context = L"Не вдалося прочитати значення \"" + name + L"\" розділу реєстру " + MachinePath(key.Path());
+    Check(result, context);
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw EOSError(context + L": значення має не рядковий тип");
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    result = RegQueryValueExW(key.Handle(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size);
+    Check(result, context);
+    value.resize(size / sizeof(wchar_t));
+    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    return value;
+}
+
+std::vector<std::wstring> RegistrySubkeyNames(const TMachineKey& key) {
+    std::vector<std::wstring> names;
+    wchar_t name[256];  // the longest key name the registry allows, with its terminator
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        const LONG result = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return names;
+        Check(result, L"Не вдалося прочитати підрозділи розділу реєстру " + MachinePath(key.Path()));
+        names.emplace_back(name, length);
+    }
+}
+
+std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name) {
+    const std::wstring registryKey = RegistryKeyOf(type);
+    TMachineKey record;
+    if (registryKey.empty() || !record.OpenReadOnly(InstalledRecordKey(registryKey))) return {};
+    return ReadRegistryString(record, name);
+}
+
+// --- Writing ------------------------------------------------------------------------------
+
+void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& names,
+                          const std::vector<std::wstring>& values) {
+    Assert(names.size() == values.size());
+    const std::wstring registryKey = RegistryKeyOf(type);
+    if (registryKey.empty()) return;
+    TMachineKey record;
+    record.OpenOrCreate(InstalledRecordKey(registryKey));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::wstring name = UpperCase(names[i]);
+        const std::wstring& value = values[i];
+        Check(RegSetValueExW(record.Handle(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              L"Не вдалося записати значення \"" + name + L"\" до розділу реєстру " + MachinePath(record.Path()));
+    }
+}
+
+void DeleteInstalledRecord(TOperationType type) {
+    const std::wstring registryKey = RegistryKeyOf(type);
+    if (registryKey.empty()) return;
+    const std::wstring recordKey = InstalledRecordKey(registryKey);
+    const LONG result = SHDeleteKeyW(HKEY_LOCAL_MACHINE, recordKey.c_str());
+    if (result != ERROR_FILE_NOT_FOUND) Check(result, L"Не вдалося видалити розділ реєстру " + MachinePath(recordKey));
+
+    // The installed-components key goes with its last record ("Software\Karvel" stays).
+    TMachineKey components;
+    if (components.OpenReadOnly(InstalledComponentsKey) && RegistrySubkeyNames(components).empty())
+        Check(RegDeleteKeyW(HKEY_LOCAL_MACHINE, InstalledComponentsKey),
+              L"Не вдалося видалити розділ реєстру " + MachinePath(InstalledComponentsKey));
+}

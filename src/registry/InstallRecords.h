@@ -1,0 +1,53 @@
+// The installed-product records in HKEY_LOCAL_MACHINE: one key per product below
+// "Software\Karvel\InstalledComponents", named by the component's RegistryKey, holding strings.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "config/InstallerTypes.h"
+
+extern const wchar_t* const InstalledComponentsKey;  // "Software\Karvel\InstalledComponents"
+
+// The path of a product record below HKEY_LOCAL_MACHINE.
+std::wstring InstalledRecordKey(const std::wstring& registryKey);
+
+// The string value of the product record of Type; empty when the component has no RegistryKey,
+// the record or the value is missing. A value of another type is an EOSError.
+std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name);
+// Writes the strings into the record of Type (created if needed) under the names in upper case.
+// A component without a RegistryKey keeps no record, so nothing is written for it.
+void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& names,
+                          const std::vector<std::wstring>& values);
+// Deletes the record of Type, and the installed-components key with it when no record is left.
+void DeleteInstalledRecord(TOperationType type);
+
+// A key below HKEY_LOCAL_MACHINE, closed with the object.
+class TMachineKey {
+public:
+    TMachineKey() = default;
+    ~TMachineKey();
+    TMachineKey(const TMachineKey&) = delete;
+    TMachineKey& operator=(const TMachineKey&) = delete;
+
+    // Opens an existing key for reading; false when it cannot be opened.
+    bool OpenReadOnly(const std::wstring& path);
+    // Opens the key for writing, creating it and its parents when needed; EOSError on failure.
+    void OpenOrCreate(const std::wstring& path);
+    HKEY Handle() const { return FKey; }
+    const std::wstring& Path() const { return FPath; }
+
+private:
+    void Close();
+
+    HKEY FKey = nullptr;
+    std::wstring FPath;
+};
+
+// The string value Name of the key ("" when missing); a value of any other type is an EOSError
+// that names the value and the key.
+std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name);
+// The names of the key's subkeys in the order the registry lists them.
+std::vector<std::wstring> RegistrySubkeyNames(const TMachineKey& key);

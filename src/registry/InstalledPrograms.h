@@ -1,0 +1,42 @@
+// The products that earlier runs installed, as recorded in the registry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/InstallerTypes.h"
+
+class TOperationTypesUtils;
+
+struct TProgramInfo {
+    std::wstring KeyName;
+    std::wstring Path;
+    TOperationType OperationType = otNone;
+    std::wstring ConfigVersion;
+};
+
+class TInstalledProgramInfoList {
+public:
+    explicit TInstalledProgramInfoList(const TOperationTypesUtils& operationTypes) : FOperationTypes(operationTypes) {}
+
+    // Fills the list from the installed-product records (older records migrated first): one
+    // item per record whose name is a configured component's RegistryKey, except a server
+    // record of the other edition. Records without a configuration version are listed too, and
+    // one warning tells the user that they need the older setup.
+    void LoadFromRegistry();
+
+    void Add(TProgramInfo info) { FItems.push_back(std::make_unique<TProgramInfo>(std::move(info))); }
+    void Clear() { FItems.clear(); }
+    size_t Count() const { return FItems.size(); }
+    const TProgramInfo& Items(size_t index) const { return *FItems.at(index); }
+
+    TOperationsTypeSet InstalledTypes() const;
+    // The first item of that type, or none.
+    const TProgramInfo* FindByType(TOperationType type) const;
+    bool AnyInstalled(TOperationsTypeSet types) const { return InstalledTypes().Intersects(types); }
+
+private:
+    const TOperationTypesUtils& FOperationTypes;
+    std::vector<std::unique_ptr<TProgramInfo>> FItems;
+};

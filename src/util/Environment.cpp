@@ -1,0 +1,74 @@
+#include "util/Environment.h"
+
+#include <memory>
+#include <type_traits>
+
+#include "util/Exceptions.h"
+
+namespace {
+
+struct TKeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using TKeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, TKeyCloser>;
+
+// The existing key, opened for changing its values; empty when it cannot be opened.
+TKeyHandle OpenKeyForWriting(HKEY root, const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
+    return TKeyHandle(key);
+}
+
+}  // namespace
+
+int WriteEnvValue(const std::wstring& name, const std::wstring& value, HKEY root, const std::wstring& key) {
+    const TKeyHandle handle = OpenKeyForWriting(root, key);
+    if (!handle) return -1;
+    const LSTATUS status =
+        RegSetValueExW(handle.get(), name.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) RaiseOSError(status, L"Змінна оточення " + name);
+    BroadcastEnvironmentChange();
+    return 0;
+}
+
+int SetSystemEnvVar(const std::wstring& name, const std::wstring& value) {
+    return WriteEnvValue(name, value, HKEY_LOCAL_MACHINE, SystemEnvironmentKey);
+}
+
+std::wstring GetSystemEnvVar(const std::wstring& name) {
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    std::wstring value;
+    DWORD size = 0;
+    LSTATUS status;
+    do {
+        value.resize(size / sizeof(wchar_t) + 1);
+        size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+        status = RegGetValueW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name.c_str(), flags, nullptr, value.data(),
+                              &size);
+    } while (status == ERROR_MORE_DATA);
+    if (status != ERROR_SUCCESS) return {};
+    value.resize(size / sizeof(wchar_t));
+    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    return value;
+}
+
+int DeleteEnvValue(const std::wstring& name, HKEY root, const std::wstring& key) {
+    const TKeyHandle handle = OpenKeyForWriting(root, key);
+    if (!handle) return -1;
+    const bool deleted = RegDeleteValueW(handle.get(), name.c_str()) == ERROR_SUCCESS;
+    BroadcastEnvironmentChange();
+    return deleted ? 1 : 0;
+}
+
+int DeleteSystemEnvVar(const std::wstring& name) {
+    return DeleteEnvValue(name, HKEY_LOCAL_MACHINE, SystemEnvironmentKey);
+}
+
+int DeleteUserEnvVar(const std::wstring& name) { return DeleteEnvValue(name, HKEY_CURRENT_USER, UserEnvironmentKey); }
+
+void BroadcastEnvironmentChange() {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+}

@@ -1,0 +1,138 @@
+#include "util/FileSystem.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "util/Exceptions.h"
+#include "util/SystemFacts.h"
+#include "util/Text.h"
+
+namespace {
+
+struct THandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
+
+}  // namespace
+
+std::wstring ExtractFileDir(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
+std::wstring ExtractFileName(const std::wstring& path) {
+    return path.substr(path.find_last_of(L"\\/:") + 1);  // npos + 1 == 0: no separator
+}
+
+std::wstring IncludeTrailingBackslash(const std::wstring& path) {
+    return !path.empty() && path.back() == L'\\' ? path : path + L'\\';
+}
+
+std::wstring ProgramFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring GetSetupDir() {
+    return IncludeTrailingBackslash(ExtractFileDir(ProgramFileName()));
+}
+
+std::wstring GetShortPath(const std::wstring& path) {
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return path;
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+    if (length == 0 || length >= size) return path;
+    shortPath.resize(length);
+    return shortPath;
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ForceDirectories(const std::wstring& path) {
+    std::wstring folder = path;
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (folder.empty()) return false;
+    if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return DirectoryExists(folder);
+    const std::wstring parent = ExtractFileDir(folder);
+    if (!parent.empty() && parent != folder && parent.back() != L':' && !ForceDirectories(parent)) return false;
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool DeleteFolderTree(const std::wstring& path) {
+    if (!DirectoryExists(path)) return false;
+    // The shell deletes nothing for a folder named with a trailing separator, yet reports success.
+    std::wstring folder = path;
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    const std::wstring from = folder + L'\0';  // the shell wants a list ended by an empty name
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+bool IsFolderEmpty(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((IncludeTrailingBackslash(path) + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool empty = true;
+    do {
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
+        empty = entry.cFileName[0] == L'.';
+    } while (empty && FindNextFileW(search, &entry));
+    FindClose(search);
+    return empty;
+}
+
+std::wstring GetTempFolder(bool withSeparator) {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = GetEnvironmentVariableW(L"TEMP", path.data(), static_cast<DWORD>(path.size()));
+    if (length > path.size()) {
+        path.resize(length);
+        length = GetEnvironmentVariableW(L"TEMP", path.data(), length);
+    }
+    path.resize(length);
+    if (path.empty()) return path;
+    if (withSeparator) return IncludeTrailingBackslash(path);
+    if (path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+std::uint64_t GetFreeDiskSpace(const std::wstring& path, int shift) {
+    return path.empty() ? 0 : SystemFacts().FreeDiskSpace(path) >> shift;
+}
+
+void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines) text.append(line).append(L"\r\n");
+    const std::string bytes = EncodeText(text, CP_ACP);
+    const std::wstring folder = ExtractFileDir(path);
+    if (!folder.empty()) ForceDirectories(folder);  // a folder that cannot be made fails the file's creation
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), path);
+    const TOwnedHandle owner(file);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+        RaiseOSError(GetLastError(), path);
+}
+
+void SaveTextToFile(const std::wstring& path, const std::wstring& text) { SaveLinesToFile(path, {text}); }

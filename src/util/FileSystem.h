@@ -1,0 +1,43 @@
+// Paths, files and folders: the program's own file and folder, path parts, existence, folder
+// creation and deletion, free space, the temporary folder and plain text files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The full path of the running program's file.
+std::wstring ProgramFileName();
+// The folder of the running program, with a trailing separator.
+std::wstring GetSetupDir();
+// Folder part of a path, without the trailing separator.
+std::wstring ExtractFileDir(const std::wstring& path);
+// Name part of a path: everything after the last separator.
+std::wstring ExtractFileName(const std::wstring& path);
+// The path with exactly one trailing separator.
+std::wstring IncludeTrailingBackslash(const std::wstring& path);
+// The short (8.3) form of an existing path; the path itself when the system gives none.
+std::wstring GetShortPath(const std::wstring& path);
+// Whether the path names an existing file (not a folder), or an existing folder.
+bool FileExists(const std::wstring& path);
+bool DirectoryExists(const std::wstring& path);
+// Creates the folder and every missing parent; false when it cannot be created.
+bool ForceDirectories(const std::wstring& path);
+// Deletes the folder with everything in it through the shell (to the recycle bin where it can);
+// false when the folder does not exist or the shell reports a failure.
+bool DeleteFolderTree(const std::wstring& path);
+// Whether the folder holds nothing but names that begin with "." (hidden and system entries
+// are not looked at). A missing folder counts as empty.
+bool IsFolderEmpty(const std::wstring& path);
+
+// Free bytes available to the caller on the volume of the path, shifted right by shift bits
+// (20: megabytes); 0 when the path is empty or the volume cannot be queried.
+std::uint64_t GetFreeDiskSpace(const std::wstring& path, int shift);
+// The TEMP environment variable with or without its trailing separator.
+std::wstring GetTempFolder(bool withSeparator);
+
+// Writes the lines, each ended by CR LF, as ANSI text, replacing the file and creating its
+// folders. Raises EOSError when the file cannot be written.
+void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines);
+// SaveLinesToFile of the single line text.
+void SaveTextToFile(const std::wstring& path, const std::wstring& text);

@@ -1,0 +1,215 @@
+#include "util/Processes.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "util/Clock.h"
+#include "util/Exceptions.h"
+#include "util/FileSystem.h"
+#include "util/Text.h"
+
+namespace {
+
+struct THandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
+
+struct TWindowClassSearch {
+    std::wstring ClassName;
+    bool Found = false;
+};
+
+std::vector<DWORD> ProcessIds() {
+    std::vector<DWORD> ids(1024);
+    for (;;) {
+        const DWORD capacity = static_cast<DWORD>(ids.size() * sizeof(DWORD));
+        DWORD used = 0;
+        if (!EnumProcesses(ids.data(), capacity, &used)) return {};
+        if (used < capacity) {
+            ids.resize(used / sizeof(DWORD));
+            return ids;
+        }
+        ids.resize(ids.size() * 2);  // the list may have been cut: ask again with more room
+    }
+}
+
+// The full path of the process's executable into buffer; empty when the process cannot be queried.
+std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer) {
+    const TOwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return {};
+    DWORD length = static_cast<DWORD>(buffer.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &length)) return {};
+    return std::wstring(buffer.data(), length);
+}
+
+BOOL CALLBACK MatchWindowClass(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<TWindowClassSearch*>(param);
+    wchar_t text[256];
+    if (GetWindowTextW(window, text, std::size(text)) == 0 || !IsWindowVisible(window)) return TRUE;
+    wchar_t className[256];
+    const int length = GetClassNameW(window, className, std::size(className));
+    search.Found = SameText(std::wstring(className, length), search.ClassName);
+    return !search.Found;
+}
+
+bool IsExeRunning(const std::wstring& exeName) {
+    const std::vector<TProcessEntry> processes = GetProcessList();
+    return std::any_of(processes.begin(), processes.end(), [&](const TProcessEntry& process) {
+        return SameText(ExtractFileName(process.FileName), exeName);
+    });
+}
+
+bool IsWindowClassShown(const std::wstring& windowClass) {
+    TWindowClassSearch search{windowClass};
+    EnumWindows(MatchWindowClass, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// Starts the program; an empty handle when it cannot be started.
+TOwnedHandle StartProcess(const std::wstring& cmdLine, STARTUPINFOW startupInfo, bool inheritHandles,
+                          const std::wstring& workDir) {
+    std::wstring commandLine = cmdLine;  // CreateProcessW may write into it
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, NORMAL_PRIORITY_CLASS, nullptr,
+                        workDir.empty() ? nullptr : workDir.c_str(), &startupInfo, &info))
+        return nullptr;
+    CloseHandle(info.hThread);
+    return TOwnedHandle(info.hProcess);
+}
+
+// Waits in steps, calling back after each step that the program outlives, and ends the program
+// once the time limit has passed (again after every further step, until it has ended).
+int WaitForExitCode(HANDLE process, const TProcessCallback& callback) {
+    const ULONGLONG started = Clock().TickCount();
+    while (WaitForSingleObject(process, RunProcessWaitStepMs) == WAIT_TIMEOUT) {
+        if (Clock().TickCount() - started >= RunProcessTimeLimitMs) TerminateProcess(process, 0);
+        if (callback) callback();
+    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process, &exitCode);
+    return static_cast<int>(exitCode);
+}
+
+TOwnedHandle OpenInheritable(const std::wstring& path, DWORD access, DWORD creation, DWORD flags) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    &inheritable, creation, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), path);
+    return TOwnedHandle(file);
+}
+
+// A temporary file that a child program writes its output into; removed when closed.
+class TCaptureFile {
+public:
+    TCaptureFile() {
+        wchar_t folder[MAX_PATH + 1];
+        wchar_t path[MAX_PATH];
+        if (!GetTempPathW(std::size(folder), folder) || !GetTempFileNameW(folder, L"out", 0, path))
+            RaiseOSError(GetLastError());
+        FHandle = OpenInheritable(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+    }
+    HANDLE Handle() const { return FHandle.get(); }
+
+    std::wstring ReadText() const {
+        LARGE_INTEGER size{};
+        const LARGE_INTEGER start{};
+        if (!GetFileSizeEx(Handle(), &size) || !SetFilePointerEx(Handle(), start, nullptr, FILE_BEGIN)) return {};
+        std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD read = 0;
+        if (!ReadFile(Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
+        bytes.resize(read);
+        return DecodeText(bytes, CP_ACP);
+    }
+
+private:
+    TOwnedHandle FHandle;
+};
+
+}  // namespace
+
+void ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::vector<TProcessEntry> GetProcessList() {
+    std::vector<TProcessEntry> processes;
+    std::vector<wchar_t> buffer(32768);
+    for (const DWORD pid : ProcessIds()) {
+        std::wstring fileName = ProcessImagePath(pid, buffer);
+        if (!fileName.empty()) processes.push_back({std::move(fileName), pid});
+    }
+    return processes;
+}
+
+bool IsRunning(const std::wstring& exeName, const std::wstring& windowClass) {
+    if (!exeName.empty() && windowClass.empty()) return IsExeRunning(exeName);
+    if (exeName.empty() && !windowClass.empty()) return IsWindowClassShown(windowClass);
+    return false;
+}
+
+bool TerminateProcessById(DWORD pid) {
+    const TOwnedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    return process && TerminateProcess(process.get(), 0);
+}
+
+std::optional<DWORD> FindOracleProcess() {
+    for (const TProcessEntry& process : GetProcessList())
+        if (SameText(ExtractFileName(process.FileName), L"oracle.exe")) return process.Pid;
+    return std::nullopt;
+}
+
+std::optional<std::vector<DWORD>> GetProcessThreads(DWORD pid) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    const TOwnedHandle owner(snapshot);
+    std::vector<DWORD> threads;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == pid) threads.push_back(entry.th32ThreadID);
+    return threads;
+}
+
+int RunProcess(const std::wstring& cmdLine, int showCmd, const STARTUPINFOW* startupInfo, const std::wstring& workDir,
+               const TProcessCallback& callback) {
+    STARTUPINFOW info{};
+    if (startupInfo) {
+        info = *startupInfo;
+    } else {
+        info.cb = sizeof(info);
+        info.dwFlags = STARTF_USESHOWWINDOW;
+        info.wShowWindow = static_cast<WORD>(showCmd);
+    }
+    const TOwnedHandle process = StartProcess(cmdLine, info, startupInfo != nullptr, workDir);
+    if (!process) return -1;
+    return callback ? WaitForExitCode(process.get(), callback) : 0;
+}
+
+TCapturedRun RunProcessCaptured(const std::wstring& cmdLine, const std::wstring& workDir,
+                                const TProcessCallback& callback) {
+    const TCaptureFile capture;
+    const TOwnedHandle emptyInput = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
+    STARTUPINFOW info{};
+    info.cb = sizeof(info);
+    info.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    info.wShowWindow = SW_HIDE;
+    info.hStdInput = emptyInput.get();
+    info.hStdOutput = info.hStdError = capture.Handle();
+    const TOwnedHandle process = StartProcess(cmdLine, info, true, workDir);
+    if (!process) return {};
+    const int exitCode = WaitForExitCode(process.get(), callback);
+    return {exitCode, capture.ReadText()};
+}

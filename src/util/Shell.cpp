@@ -1,0 +1,55 @@
+#include "util/Shell.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "util/Exceptions.h"
+#include "util/ComPtr.h"
+
+namespace {
+
+void Check(HRESULT hr, const std::wstring& context) {
+    if (FAILED(hr)) RaiseOSError(static_cast<unsigned long>(hr), context);
+}
+
+// The folder part of a path, up to and including the last separator.
+std::wstring FolderWithSeparator(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+std::wstring GetSpecialFolder(int csidl) {
+    // The shell creates a standard folder that is missing (a fresh profile), so that shortcuts
+    // can be saved into it.
+    wchar_t path[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return path;
+}
+
+std::wstring GetDesktopFolder(bool currentUserOnly) {
+    return GetSpecialFolder(currentUserOnly ? CSIDL_DESKTOP : CSIDL_COMMON_DESKTOPDIRECTORY);
+}
+
+std::wstring GetProgramsFolder(bool currentUserOnly) {
+    return GetSpecialFolder(currentUserOnly ? CSIDL_PROGRAMS : CSIDL_COMMON_PROGRAMS);
+}
+
+void CreateShortcut(const std::wstring& linkPath, const std::wstring& target) {
+    const std::wstring context = L"Ярлик \"" + linkPath + L"\"";
+    TComPtr<IShellLinkW> link;
+    Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                           reinterpret_cast<void**>(link.Put())),
+          context);
+    Check(link->SetPath(target.c_str()), context);
+    Check(link->SetDescription(L""), context);
+    Check(link->SetArguments(L""), context);
+    Check(link->SetWorkingDirectory(FolderWithSeparator(target).c_str()), context);
+    // Readers of a shortcut treat every value but minimised or maximised as a normal window.
+    Check(link->SetShowCmd(0), context);
+    Check(link->SetIconLocation(target.c_str(), 0), context);
+    TComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
+    if (!file) Check(E_NOINTERFACE, context);
+    Check(file->Save(linkPath.c_str(), FALSE), context);
+}

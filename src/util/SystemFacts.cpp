@@ -1,0 +1,101 @@
+#include "util/SystemFacts.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "util/Exceptions.h"
+
+namespace {
+
+struct THandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
+
+struct TRegKeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using TRegKey = std::unique_ptr<std::remove_pointer_t<HKEY>, TRegKeyCloser>;
+
+class TRealSystemFacts : public ISystemFacts {
+public:
+    int TotalPhysicalMemoryMB() override { return GetTotalPhysicalMemoryMB(); }
+    bool IsUserAdmin() override { return ::IsUserAdmin(); }
+    bool IsWOW64() override {
+        static const bool wow64 = ::IsWOW64();  // cannot change while the program runs
+        return wow64;
+    }
+    bool IsDHCPEnabled() override { return ::IsDHCPEnabled(); }
+    std::uint64_t FreeDiskSpace(const std::wstring& path) override {
+        ULARGE_INTEGER available;
+        return GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr) ? available.QuadPart : 0;
+    }
+};
+
+TRealSystemFacts RealSystemFacts;
+ISystemFacts* CurrentSystemFacts = &RealSystemFacts;
+
+}  // namespace
+
+ISystemFacts& SystemFacts() { return *CurrentSystemFacts; }
+void SetSystemFacts(ISystemFacts* facts) { CurrentSystemFacts = facts ? facts : &RealSystemFacts; }
+
+int GetTotalPhysicalMemoryMB() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    GlobalMemoryStatusEx(&status);
+    return static_cast<int>(status.ullTotalPhys >> 20);
+}
+
+bool IsUserAdmin() {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+        (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
+        return false;
+    const TOwnedHandle owner(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size == 0 || !GetTokenInformation(token, TokenGroups, buffer.data(), size, &size)) return false;
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof(administrators);
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &sidSize)) return false;
+    const auto& groups = *reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+    return std::any_of(groups.Groups, groups.Groups + groups.GroupCount,
+                       [&](const SID_AND_ATTRIBUTES& group) { return EqualSid(group.Sid, administrators); });
+}
+
+bool IsDHCPEnabled() {
+    const std::wstring parameters = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\";
+    HKEY adaptersKey = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (parameters + L"Adapters").c_str(), 0, KEY_READ, &adaptersKey) != ERROR_SUCCESS)
+        return false;
+    const TRegKey adapters(adaptersKey);
+    wchar_t name[256];
+    DWORD length = std::size(name);
+    for (DWORD index = 0; RegEnumKeyExW(adaptersKey, index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
+                          ERROR_SUCCESS;
+         ++index, length = std::size(name)) {
+        const std::wstring adapter(name, length);
+        if (adapter.front() != L'{' || adapter.back() != L'}') continue;
+        // An interface without a readable EnableDHCP value has no DHCP setting.
+        DWORD enableDhcp = 0, size = sizeof(enableDhcp);
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, (parameters + L"Interfaces\\" + adapter).c_str(), L"EnableDHCP",
+                         RRF_RT_REG_DWORD, nullptr, &enableDhcp, &size) == ERROR_SUCCESS &&
+            enableDhcp == 1)
+            return true;
+    }
+    return false;
+}
+
+bool IsWOW64() {
+    BOOL wow64 = FALSE;
+    if (!IsWow64Process(GetCurrentProcess(), &wow64)) throw EAssertionFailed(L"IsWOW64(): Bad process handle");
+    return wow64;
+}
+
+bool RunningOnWOW64() { return SystemFacts().IsWOW64(); }

@@ -1,0 +1,37 @@
+// Facts about the machine that the setup judges but a test cannot vary on its own: memory,
+// Administrators membership, WOW64, DHCP, free disk space. The default asks the system; tests
+// install their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ISystemFacts {
+public:
+    virtual ~ISystemFacts() = default;
+    virtual int TotalPhysicalMemoryMB() = 0;
+    virtual bool IsUserAdmin() = 0;
+    virtual bool IsWOW64() = 0;
+    virtual bool IsDHCPEnabled() = 0;
+    // Free bytes available to this user on the volume of the path; 0 when it cannot be queried.
+    virtual std::uint64_t FreeDiskSpace(const std::wstring& path) = 0;
+};
+
+ISystemFacts& SystemFacts();
+// Installs other facts (none: the system's again); the caller keeps ownership.
+void SetSystemFacts(ISystemFacts* facts);
+
+// What the system itself answers; SystemFacts() calls these unless a test has replaced it.
+
+// Installed physical memory in megabytes.
+int GetTotalPhysicalMemoryMB();
+// Whether the token of this thread (or else of this process) lists the Administrators group,
+// whatever the group's attributes.
+bool IsUserAdmin();
+// Whether some network interface that has an adapter takes its address from DHCP.
+bool IsDHCPEnabled();
+// Whether this 32-bit program runs on 64-bit Windows. Raises EAssertionFailed when the system
+// call fails.
+bool IsWOW64();
+// SystemFacts().IsWOW64(): asked of the system once, at first use.
+bool RunningOnWOW64();

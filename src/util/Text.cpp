@@ -1,0 +1,61 @@
+#include "util/Text.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "util/Exceptions.h"
+
+void TrimTrailingChar(std::wstring& text, wchar_t ch) {
+    while (!text.empty() && text.back() == ch) text.pop_back();
+}
+
+std::wstring MultiReplace(std::wstring text, const std::vector<std::wstring>& oldPatterns,
+                          const std::vector<std::wstring>& newPatterns) {
+    Assert(oldPatterns.size() == newPatterns.size(), L"MultiReplace: pattern lists differ in length");
+    for (size_t i = 0; i < oldPatterns.size(); ++i) {
+        const std::wstring& pattern = oldPatterns[i];
+        if (pattern.empty()) continue;  // an empty pattern occurs nowhere
+        std::wstring result;
+        size_t from = 0;
+        for (size_t found; (found = text.find(pattern, from)) != std::wstring::npos; from = found + pattern.size())
+            result.append(text, from, found - from).append(newPatterns[i]);
+        text = result.append(text, from);
+    }
+    return text;
+}
+
+std::wstring TrimText(const std::wstring& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] <= L' ') ++first;
+    while (last > first && text[last - 1] <= L' ') --last;
+    return text.substr(first, last - first);
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string EncodeText(std::wstring_view text, unsigned codePage) {
+    const int length = static_cast<int>(text.size());
+    std::string bytes(WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring DecodeText(std::string_view bytes, unsigned codePage) {
+    const int length = static_cast<int>(bytes.size());
+    std::wstring text(MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+
+std::wstring NewGuidString() {
+    GUID guid;
+    const HRESULT result = CoCreateGuid(&guid);
+    if (FAILED(result)) RaiseOSError(result);
+    wchar_t text[39];
+    StringFromGUID2(guid, text, std::size(text));
+    return text;
+}

@@ -1,0 +1,66 @@
+#include "wizard/LicensePage.h"
+
+#include <shlwapi.h>
+
+#include "config/ConfigElements.h"
+#include "core/InstallerCore.h"
+#include "gui/Label.h"
+#include "gui/RadioGroup.h"
+#include "gui/RichEdit.h"
+#include "util/MessageDialogs.h"
+#include "util/FileSystem.h"
+
+namespace {
+
+const int AcceptItem = 0, DeclineItem = 1, FooterHeight = 64;
+
+}  // namespace
+
+std::wstring LicenceFilePath() {
+    const std::wstring name = GetInstallerCore().GetParams().GetInterfaceProps().LicenceFileName();
+    if (name.empty()) return {};
+    return PathIsRelativeW(name.c_str()) ? GetSetupDir() + name : name;
+}
+
+TfrmLicenseAgreement::TfrmLicenseAgreement(INavigationControler& navigation, TfrmMainSetupWizard& owner)
+    : TfrmCustomWizardStep(navigation, owner) {
+    const int textTop = ContentTop + 44;
+    FTitle = std::make_unique<TLabel>(
+        StepPanel(), TLabelParams{{{24, ContentTop + 4, PageWidth - 48, 36}},
+                                  L"Будь-ласка, ознайомтесь з Ліцензійною угодою. Перед тим як продовжити, Ви повинні "
+                                  L"прийняти умови цієї угоди.",
+                                  {}});
+    FLicenseText = std::make_unique<TRichEdit>(
+        StepPanel(), TControlParams{{24, textTop, PageWidth - 48, PageHeight - textTop - FooterHeight - 4}});
+    FFooter = std::make_unique<TPanel>(StepPanel(), TControlParams{{0, PageHeight - FooterHeight, PageWidth, FooterHeight}});
+    FAcceptState = std::make_unique<TRadioGroup>(
+        *FFooter, TRadioGroupParams{{{24, 2, PageWidth - 48, FooterHeight - 6}},
+                                    L"",
+                                    {L"Я ознайомився та згоден з умовами лiцензiйної угоди",
+                                     L"Я не згоден з умовами лiцензiйної угоди"},
+                                    DeclineItem});
+    FAcceptState->OnClick = [this] { UpdateNext(); };
+}
+
+TfrmLicenseAgreement::~TfrmLicenseAgreement() = default;
+
+bool TfrmLicenseAgreement::IsPageNeeded() {
+    if (GetInstallerCore().ActionType(iatUnknown) != iatInstall) return false;
+    const std::wstring path = LicenceFilePath();
+    return !path.empty() && FileExists(path);
+}
+
+void TfrmLicenseAgreement::InitializePage() {
+    const std::wstring path = LicenceFilePath();
+    if (!FLicenseText->LoadFromFile(path))
+        MessageDlg(L"Не вдалося прочитати файл ліцензійної угоди \"" + path + L"\".", mtWarning, mbOKOnly);
+}
+
+void TfrmLicenseAgreement::EnterPage() {
+    TfrmCustomWizardStep::EnterPage();
+    UpdateNext();
+}
+
+bool TfrmLicenseAgreement::Accepted() const { return FAcceptState->ItemIndex() == AcceptItem; }
+
+void TfrmLicenseAgreement::UpdateNext() { Navigation().SetButtonEnabled(wbNext, Accepted()); }

@@ -1,0 +1,131 @@
+#include "wizard/WizardController.h"
+
+#include "config/ConfigElements.h"
+#include "config/ComponentProperties.h"
+#include "config/WizardPageProperties.h"
+#include "core/InstallerCore.h"
+#include "util/Exceptions.h"
+#include "util/MessageDialogs.h"
+
+const std::array<TWizardPages, 13> WizardRegistrationOrder{
+    wpWelcome,           wpActionSelect,  wpComponents,      wpComponentsRepair, wpComponentsUninstall,
+    wpLicense,           wpDirectorySelect, wpOptions,       wpComponentsInUse,  wpProgressInstall,
+    wpProgressRepair,    wpProgressUninstall, wpResult};
+
+TWizardControler::TWizardControler(IWizardView& view, const std::array<IWizardButton*, 3>& buttons,
+                                   const TWizardStepFactory& createStep)
+    : FView(view), FButtons(buttons) {
+    for (TWizardPages id : WizardRegistrationOrder)
+        if (auto page = createStep(id, *this)) FSteps.push_back({id, std::move(page)});
+    Assert(!FSteps.empty());
+    FButtons[wbPrev]->SetOnClick([this] { GoBack(); });
+    FButtons[wbNext]->SetOnClick([this] { GoNext(); });
+    FButtons[wbExit]->SetOnClick([this] { ExitWizard(); });
+}
+
+TWizardControler::~TWizardControler() = default;
+
+void TWizardControler::Start() { ShowPage(wpWelcome); }
+
+TWizardStep* TWizardControler::FindPage(TWizardPages page) const {
+    for (const TEntry& entry : FSteps)
+        if (entry.Id == page) return entry.Page.get();
+    return nullptr;
+}
+
+void TWizardControler::ShowPage(TWizardPages page) {
+    FMovingForward = page > FCurrentId;
+    // Pass over pages that are not registered or not needed, in the direction of travel. The
+    // search ends at the ends of the page range, so a wizard whose later pages are not part of
+    // the program stays where it is.
+    for (int id = page; id > wpNone && id <= wpResult; id += FMovingForward ? 1 : -1) {
+        TWizardStep* step = FindPage(static_cast<TWizardPages>(id));
+        if (!step || !step->IsPageNeeded()) continue;
+        FCurrentId = static_cast<TWizardPages>(id);
+        FCurrentPage = step;
+        FView.ShowStep(*step);
+        ApplyPageProperties();
+        step->EnterPage();
+        return;
+    }
+}
+
+void TWizardControler::ApplyPageProperties() {
+    TCustomInstallParams& params = GetInstallerCore().GetParams();
+    const TWizardPageProperties& properties = params.GetWizardPageProperties().ForPage(FCurrentId);
+    FCurrentPage->SetHeader(properties.CaptionBold(), properties.Caption());
+    FView.SetHelpContext(properties.HelpContext());
+    std::wstring title = params.GetInterfaceProps().InstallerTitle();
+    if (!properties.CaptionBold().empty()) title += L": " + properties.CaptionBold();
+    FView.SetTitle(title);
+}
+
+void TWizardControler::GoNext() {
+    if (!FCurrentPage) return;
+    FCurrentPage->LeaveForward();
+    if (FCurrentPage->CanGoNext()) ShowPage(static_cast<TWizardPages>(FCurrentId + 1));
+}
+
+void TWizardControler::GoBack() {
+    if (!FCurrentPage) return;
+    FCurrentPage->LeaveBackward();
+    ShowPage(static_cast<TWizardPages>(FCurrentId - 1));
+}
+
+void TWizardControler::ExitWizard() { FView.Close(); }
+
+bool TWizardControler::CloseQuery() {
+    if (FCurrentPage && !FCurrentPage->CanClosePage()) return false;
+    if (FCurrentPage == FSteps.back().Page.get()) return true;
+    return MessageDlg(L"Ви певні, що хочете припинити встановлення?", mtConfirmation, mbYesNo) == mrYes;
+}
+
+void TWizardControler::SetButtonVisible(TWizardButton button, bool visible) { FButtons[button]->SetVisible(visible); }
+
+void TWizardControler::SetButtonEnabled(TWizardButton button, bool enabled) {
+    if (button == wbNext && FCurrentPage == FSteps.back().Page.get()) enabled = false;
+    if (button == wbPrev && FCurrentPage == FSteps.front().Page.get()) enabled = false;
+    FButtons[button]->SetEnabled(enabled);
+}
+
+void TWizardControler::SetButtonCaption(TWizardButton button, const std::wstring& caption) {
+    FButtons[button]->SetCaption(caption);
+}
+
+void TWizardControler::ClickButton(TWizardButton button) { FButtons[button]->Click(); }
+
+IProgressStep& TWizardControler::ProgressStep() const {
+    auto* step = dynamic_cast<IProgressStep*>(FCurrentPage);
+    if (!step) throw EInvalidCast(L"Invalid class typecast: the current page is not a progress page");
+    return *step;
+}
+
+IOptionsStep& TWizardControler::OptionsStep() const {
+    auto* step = dynamic_cast<IOptionsStep*>(FindPage(wpOptions));
+    if (!step) throw EInvalidCast(L"Invalid class typecast: the wizard has no options page");
+    return *step;
+}
+
+int TWizardControler::GetPercent() { return ProgressStep().GetPercent(); }
+void TWizardControler::SetProgress(int percent, const std::wstring& text) { ProgressStep().SetProgress(percent, text); }
+void TWizardControler::SetProgressText(const std::wstring& text) { SetProgress(-1, text); }
+std::wstring TWizardControler::GetDBTemplateFileName() { return OptionsStep().GetDBTemplateFileName(); }
+int TWizardControler::GetDBPort() { return OptionsStep().GetDBPort(); }
+std::wstring TWizardControler::GetSysPassword() { return OptionsStep().GetSysPassword(); }
+IWizardOptions& TWizardControler::GetOptions() { return OptionsStep().GetOptions(); }
+
+std::wstring TWizardControler::GetDefaultInstallPath(TOperationType type) {
+    const TInstallComponentsProps* component = GetInstallerCore().GetParams().GetComponentProps(type);
+    Assert(component != nullptr);
+    return component->DefaultInstallPath();
+}
+
+void TWizardControler::SetWaitMode(bool active) {
+    FView.SetWaitMode(active);
+    SetButtonEnabled(wbPrev, !active);
+    SetButtonEnabled(wbNext, !active);
+}
+
+void TWizardControler::SetWaitText(const std::wstring& text) { FView.SetWaitText(text); }
+void TWizardControler::SetWaitPosition(int value) { FView.SetWaitPosition(value); }
+void TWizardControler::SetWaitTotal(int value) { FView.SetWaitTotal(value); }

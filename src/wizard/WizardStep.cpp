@@ -1,0 +1,10 @@
+#include "wizard/WizardStep.h"
+
+void TWizardStep::EnterPage() {
+    for (TWizardButton button : {wbPrev, wbNext, wbExit}) FNavigation.SetButtonVisible(button, true);
+    for (TWizardButton button : {wbPrev, wbNext, wbExit}) FNavigation.SetButtonEnabled(button, true);
+    if (!FInitialized) {
+        InitializePage();
+        FInitialized = true;
+    }
+}

@@ -1,0 +1,97 @@
+#include "zip/ZipErrors.h"
+
+#include <windows.h>
+
+namespace {
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+std::wstring SystemMessage(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"системна помилка " + std::to_wstring(code);
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() &&
+           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+        text.pop_back();
+    return text;
+}
+
+std::wstring Entry(const std::wstring& archive, const std::wstring& entry) {
+    return L"запис " + Quoted(entry) + L" ZIP-архіву " + Quoted(archive);
+}
+
+}  // namespace
+
+namespace ZipError {
+
+EZipError CannotOpenArchive(const std::wstring& archive, unsigned long systemError) {
+    return EZipError(L"Не вдалося відкрити ZIP-архів " + Quoted(archive) + L": " + SystemMessage(systemError) + L".");
+}
+
+EZipError CannotReadArchive(const std::wstring& archive, unsigned long systemError) {
+    return EZipError(L"Не вдалося прочитати ZIP-архів " + Quoted(archive) + L": " + SystemMessage(systemError) + L".");
+}
+
+EZipError NotAZipArchive(const std::wstring& archive) {
+    return EZipError(L"Файл " + Quoted(archive) + L" не є ZIP-архівом.");
+}
+
+EZipError Truncated(const std::wstring& archive) {
+    return EZipError(L"ZIP-архів " + Quoted(archive) + L" пошкоджений або неповний.");
+}
+
+EZipError EntryNotFound(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"У ZIP-архіві " + Quoted(archive) + L" немає запису " + Quoted(entry) + L".");
+}
+
+EZipError UnsupportedMethod(const std::wstring& archive, const std::wstring& entry, unsigned method) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) + L": метод стиснення " +
+                     std::to_wstring(method) + L" не підтримується.");
+}
+
+EZipError UnsupportedEncryption(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) + L": спосіб шифрування не підтримується.");
+}
+
+EZipError WrongPassword(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) + L": невірний пароль.");
+}
+
+EZipError WrongPasswordOrDamaged(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) + L": невірний пароль або запис пошкоджений.");
+}
+
+EZipError CrcMismatch(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) +
+                     L": запис пошкоджений, контрольна сума CRC не збігається.");
+}
+
+EZipError DamagedData(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) +
+                     L": запис пошкоджений, стиснуті дані неправильні.");
+}
+
+EZipError UnsafeName(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) +
+                     L": ім'я запису веде за межі папки призначення.");
+}
+
+EZipError CannotCreateFolder(const std::wstring& archive, const std::wstring& folder, unsigned long systemError) {
+    return EZipError(L"Не вдалося створити папку " + Quoted(folder) + L" для ZIP-архіву " + Quoted(archive) + L": " +
+                     SystemMessage(systemError) + L".");
+}
+
+EZipError CannotCreateFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError) {
+    return EZipError(L"Не вдалося створити файл " + Quoted(file) + L" із ZIP-архіву " + Quoted(archive) + L": " +
+                     SystemMessage(systemError) + L".");
+}
+
+EZipError CannotWriteFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError) {
+    return EZipError(L"Не вдалося записати файл " + Quoted(file) + L" із ZIP-архіву " + Quoted(archive) + L": " +
+                     SystemMessage(systemError) + L".");
+}
+
+}  // namespace ZipError
