@@ -9,7 +9,9 @@
 #include "core/StartupChecks.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
+#include "util/MessageDialogs.h"
 #include "util/Text.h"
+#include "wizard/InstallerWindows.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ void ShowFatalError(const std::wstring& text) {
     MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-int Run() {
+int Run(IInstallerWindows& windows) {
     try {
+        GetInstallerCore().SetWindows(&windows);
         GetInstallerCore().Initialize();
         Application().SetTitle(ApplicationTitle);
         Application().SetHelpFile(L"setup.chm");
@@ -40,12 +43,14 @@ int Run() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!CanRun()) {
+    TMessageDialogPrompt prompt;
+    if (!CanRun(prompt)) {
         ReleaseSingleInstance();
         return 0;
     }
     CoInitialize(nullptr);
-    const int exitCode = Run();
+    TInstallerWindows windows;  // outlives the core, which keeps a reference
+    const int exitCode = Run(windows);
     Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);

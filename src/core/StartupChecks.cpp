@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "config/ConfigController.h"
-#include "util/MessageDialogs.h"
 #include "util/FileSystem.h"
 
 namespace {
@@ -15,8 +14,6 @@ const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion
 const wchar_t* const UninstallerValue = L"KarvelUninstaller";
 
 HANDLE SingleInstanceMutex = nullptr;
-
-void ShowError(const wchar_t* text) { MessageDlg(text, mtError, mbOKOnly); }
 
 // Writes, removes and deletes the test key; any failing step makes the hive unwritable.
 bool WriteTestKey() {
@@ -44,30 +41,31 @@ void ReleaseSingleInstance() {
     SingleInstanceMutex = nullptr;
 }
 
-bool CheckConfigPresent() {
+bool CheckConfigPresent(IUserPrompt& prompt) {
     if (FileExists(ConfigPackagePath())) return true;
-    ShowError(L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
+    prompt.ReportError(L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
     return false;
 }
 
-bool CheckRegistryWritable() {
+bool CheckRegistryWritable(IUserPrompt& prompt) {
     if (WriteTestKey()) return true;
-    ShowError(L"Даний користувач не має прав запису до реєстру Windows. \r\n"
-              L"Надайте йому права доступу або виконайте вхiд до системи користувачем с правами адміністратора.");
+    prompt.ReportError(L"Даний користувач не має прав запису до реєстру Windows. \r\n"
+                       L"Надайте йому права доступу або виконайте вхiд до системи користувачем с правами адміністратора.");
     return false;
 }
 
-bool CheckPendingReboot() {
+bool CheckPendingReboot(IUserPrompt& prompt) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     const bool pending = RegQueryValueExW(key, UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     RegCloseKey(key);
     if (pending)
-        ShowError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
-                  L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");
+        prompt.ReportError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
+                           L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");
     return pending;
 }
 
-bool CanRun() {
-    return CheckSingleInstance() && CheckConfigPresent() && CheckRegistryWritable() && !CheckPendingReboot();
+bool CanRun(IUserPrompt& prompt) {
+    return CheckSingleInstance() && CheckConfigPresent(prompt) && CheckRegistryWritable(prompt) &&
+           !CheckPendingReboot(prompt);
 }

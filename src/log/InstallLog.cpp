@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "util/Clock.h"
 
@@ -213,7 +212,3 @@ namespace {
 // The root is stamped when the program starts, not when the first operation logs.
 [[maybe_unused]] const TTimedNode& StartStampedMain = GetMainLogNode();
 }  // namespace
-
-std::unique_ptr<ILogable> CreateRunLog(TNodeList& node) {
-    return std::make_unique<TLogTarget>(node, GetInstallerCore().GetInstallManager().GetLogFileName());
-}

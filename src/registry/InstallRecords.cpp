@@ -2,7 +2,6 @@
 
 #include <shlwapi.h>
 
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 
 const wchar_t* const InstalledComponentsKey = L"Software\\Karvel\\InstalledComponents";
@@ -12,8 +11,6 @@ std::wstring InstalledRecordKey(const std::wstring& registryKey) {
 }
 
 namespace {
-
-std::wstring RegistryKeyOf(TOperationType type) { return GetInstallerCore().GetInstallManager().GetRegistryKey(type); }
 
 std::wstring MachinePath(const std::wstring& path) { return L"HKEY_LOCAL_MACHINE\\" + path; }
 
@@ -85,8 +82,7 @@ std::vector<std::wstring> RegistrySubkeyNames(const TMachineKey& key) {
     }
 }
 
-std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name) {
-    const std::wstring registryKey = RegistryKeyOf(type);
+std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstring& name) {
     TMachineKey record;
     if (registryKey.empty() || !record.OpenReadOnly(InstalledRecordKey(registryKey))) return {};
     return ReadRegistryString(record, name);
@@ -94,10 +90,9 @@ std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name) {
 
 // --- Writing ------------------------------------------------------------------------------
 
-void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& names,
+void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
                           const std::vector<std::wstring>& values) {
     Assert(names.size() == values.size());
-    const std::wstring registryKey = RegistryKeyOf(type);
     if (registryKey.empty()) return;
     TMachineKey record;
     record.OpenOrCreate(InstalledRecordKey(registryKey));
@@ -110,8 +105,7 @@ void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& 
     }
 }
 
-void DeleteInstalledRecord(TOperationType type) {
-    const std::wstring registryKey = RegistryKeyOf(type);
+void DeleteInstalledRecord(const std::wstring& registryKey) {
     if (registryKey.empty()) return;
     const std::wstring recordKey = InstalledRecordKey(registryKey);
     const LONG result = SHDeleteKeyW(HKEY_LOCAL_MACHINE, recordKey.c_str());

@@ -4,16 +4,29 @@
 #include "RegistrySandbox.h"
 #include "WindowInspector.h"
 #include "core/StartupChecks.h"
+#include "util/MessageDialogs.h"
 
 namespace {
 
 const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
+// The prompt of checks that must pass without telling the user anything.
+class TNoMessagePrompt : public IUserPrompt {
+public:
+    void ReportError(const std::wstring& text) override { ADD_FAILURE() << "error shown"; }
+    void Warn(const std::wstring& text) override { ADD_FAILURE() << "warning shown"; }
+    bool ConfirmWarning(const std::wstring& text) override {
+        ADD_FAILURE() << "question asked";
+        return false;
+    }
+} NoMessage;
+
 // Runs a check that shows one error message; returns the check's result and the message seen.
-std::pair<bool, std::wstring> RunShowingMessage(bool (*check)()) {
+std::pair<bool, std::wstring> RunShowingMessage(bool (*check)(IUserPrompt&)) {
     bool result = false;
     std::wstring caption, message;
-    RunWithDriver([&] { result = check(); },
+    TMessageDialogPrompt prompt;
+    RunWithDriver([&] { result = check(prompt); },
                   [&](HWND dialog) {
                       caption = WindowText(dialog);
                       for (const TWindowInfo& control : ChildControls(dialog))
@@ -29,7 +42,7 @@ std::pair<bool, std::wstring> RunShowingMessage(bool (*check)()) {
 
 TEST(StartupChecks, RegistryWriteTestLeavesNoKeyBehind) {
     TRegistrySandbox registry;
-    EXPECT_TRUE(CheckRegistryWritable());
+    EXPECT_TRUE(CheckRegistryWritable(NoMessage));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel\\WritingTest"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel"));
 }
@@ -46,9 +59,9 @@ TEST(StartupChecks, UnwritableRegistryIsReported) {
 
 TEST(StartupChecks, PendingRebootAfterServerRemoval) {
     TRegistrySandbox registry;
-    EXPECT_FALSE(CheckPendingReboot()) << "no RunOnce key at all";
+    EXPECT_FALSE(CheckPendingReboot(NoMessage)) << "no RunOnce key at all";
     RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"Other", L"x.bat");
-    EXPECT_FALSE(CheckPendingReboot()) << "another RunOnce value";
+    EXPECT_FALSE(CheckPendingReboot(NoMessage)) << "another RunOnce value";
 
     RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"KarvelUninstaller", L"cleanup.bat");
     const auto [pending, message] = RunShowingMessage(CheckPendingReboot);
