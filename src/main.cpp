@@ -15,6 +15,20 @@ namespace {
 
 const wchar_t* const ApplicationTitle = L"НОРВІК";
 
+// COM in this thread for the life of the object.
+class TComInitialization {
+public:
+    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComInitialization() {
+        if (FInitialized) CoUninitialize();
+    }
+    TComInitialization(const TComInitialization&) = delete;
+    TComInitialization& operator=(const TComInitialization&) = delete;
+
+private:
+    bool FInitialized;
+};
+
 // The box for an error nobody handled: the program cannot go on.
 void ShowFatalError(const std::wstring& text) {
     MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
@@ -40,16 +54,12 @@ int Run() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!CanRun()) {
-        ReleaseSingleInstance();
-        return 0;
-    }
-    CoInitialize(nullptr);
+    TUniqueHandle instanceMutex;  // held until the process ends
+    if (!CanRun(instanceMutex)) return 0;
+    const TComInitialization com;
     const int exitCode = Run();
     Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);
-    CoUninitialize();
-    ReleaseSingleInstance();
     return exitCode;
 }

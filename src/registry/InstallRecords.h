@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/InstallerTypes.h"
+#include "util/UniqueHandle.h"
 
 extern const wchar_t* const InstalledComponentsKey;  // "Software\Karvel\InstalledComponents"
 
@@ -27,22 +28,15 @@ void DeleteInstalledRecord(TOperationType type);
 // A key below HKEY_LOCAL_MACHINE, closed with the object.
 class TMachineKey {
 public:
-    TMachineKey() = default;
-    ~TMachineKey();
-    TMachineKey(const TMachineKey&) = delete;
-    TMachineKey& operator=(const TMachineKey&) = delete;
-
     // Opens an existing key for reading; false when it cannot be opened.
     bool OpenReadOnly(const std::wstring& path);
     // Opens the key for writing, creating it and its parents when needed; EOSError on failure.
     void OpenOrCreate(const std::wstring& path);
-    HKEY Handle() const { return FKey; }
+    HKEY Handle() const { return FKey.Get(); }
     const std::wstring& Path() const { return FPath; }
 
 private:
-    void Close();
-
-    HKEY FKey = nullptr;
+    TUniqueRegKey FKey;
     std::wstring FPath;
 };
 
