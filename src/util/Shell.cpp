@@ -46,6 +46,6 @@ void CreateShortcut(const std::wstring& linkPath, const std::wstring& target) {
     CheckHResult(link->SetShowCmd(0), context);
     CheckHResult(link->SetIconLocation(target.c_str(), 0), context);
     TComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
-    if (!file) CheckHResult(E_NOINTERFACE, context);
+    if (!file) RaiseOSError(static_cast<unsigned long>(E_NOINTERFACE), context);
     CheckHResult(file->Save(linkPath.c_str(), FALSE), context);
 }

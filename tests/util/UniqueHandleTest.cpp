@@ -115,6 +115,16 @@ TEST(UniqueHandle, FileIsClosedAndFailedOpeningsAreEmpty) {
     EXPECT_FALSE(TUniqueHandle(OpenEventW(SYNCHRONIZE, FALSE, L"NorvikNoSuchEvent")));
 }
 
+TEST(UniqueHandle, ModuleIsFreed) {
+    ASSERT_EQ(GetModuleHandleW(L"hhctrl.ocx"), nullptr) << "nothing else here loads the help control";
+    {
+        const TUniqueModule library(LoadLibraryW(L"hhctrl.ocx"));
+        ASSERT_TRUE(library);
+        EXPECT_EQ(GetModuleHandleW(L"hhctrl.ocx"), library.Get());
+    }
+    EXPECT_EQ(GetModuleHandleW(L"hhctrl.ocx"), nullptr);
+}
+
 TEST(UniqueHandle, GdiObjectsAndTheirSelectionIntoADC) {
     const TUniqueDC dc(CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc);
