@@ -17,6 +17,20 @@ namespace {
 
 const wchar_t* const ApplicationTitle = L"НОРВІК";
 
+// COM in this thread for the life of the object.
+class TComInitialization {
+public:
+    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComInitialization() {
+        if (FInitialized) CoUninitialize();
+    }
+    TComInitialization(const TComInitialization&) = delete;
+    TComInitialization& operator=(const TComInitialization&) = delete;
+
+private:
+    bool FInitialized;
+};
+
 // The box for an error nobody handled: the program cannot go on.
 void ShowFatalError(const std::wstring& text) {
     MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
@@ -43,18 +57,14 @@ int Run(IInstallerWindows& windows) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    TUniqueHandle instanceMutex;  // held until the process ends
     TMessageDialogPrompt prompt;
-    if (!CanRun(prompt)) {
-        ReleaseSingleInstance();
-        return 0;
-    }
-    CoInitialize(nullptr);
+    if (!CanRun(instanceMutex, prompt)) return 0;
+    const TComInitialization com;
     TInstallerWindows windows;  // outlives the core, which keeps a reference
     const int exitCode = Run(windows);
     Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);
-    CoUninitialize();
-    ReleaseSingleInstance();
     return exitCode;
 }

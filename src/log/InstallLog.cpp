@@ -4,6 +4,7 @@
 
 #include "util/Exceptions.h"
 #include "util/Clock.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -72,14 +73,14 @@ std::wstring Indent(size_t depth) {
 void ReplaceFileWith(const std::wstring& fileName, const std::string& bytes) {
     const std::wstring temporary = fileName + L".tmp";
     const std::wstring context = L"Не вдалося записати файл журналу " + fileName;
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), context);
+    TUniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    if (!file) RaiseLastOSError(context);
     DWORD written = 0;
-    const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+    const bool complete = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                           written == bytes.size();
     const DWORD writeError = complete ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
+    file.Reset();
     if (!complete) {
         DeleteFileW(temporary.c_str());
         RaiseOSError(writeError == ERROR_SUCCESS ? ERROR_WRITE_FAULT : writeError, context);

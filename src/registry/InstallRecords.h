@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/UniqueHandle.h"
+
 extern const wchar_t* const InstalledComponentsKey;  // "Software\Karvel\InstalledComponents"
 
 // The path of a product record below HKEY_LOCAL_MACHINE.
@@ -27,22 +29,15 @@ void DeleteInstalledRecord(const std::wstring& registryKey);
 // A key below HKEY_LOCAL_MACHINE, closed with the object.
 class TMachineKey {
 public:
-    TMachineKey() = default;
-    ~TMachineKey();
-    TMachineKey(const TMachineKey&) = delete;
-    TMachineKey& operator=(const TMachineKey&) = delete;
-
     // Opens an existing key for reading; false when it cannot be opened.
     bool OpenReadOnly(const std::wstring& path);
     // Opens the key for writing, creating it and its parents when needed; EOSError on failure.
     void OpenOrCreate(const std::wstring& path);
-    HKEY Handle() const { return FKey; }
+    HKEY Handle() const { return FKey.Get(); }
     const std::wstring& Path() const { return FPath; }
 
 private:
-    void Close();
-
-    HKEY FKey = nullptr;
+    TUniqueRegKey FKey;
     std::wstring FPath;
 };
 

@@ -21,10 +21,6 @@ bool SameKeyName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-void Check(LONG result, const std::wstring& context) {
-    if (result != ERROR_SUCCESS) RaiseOSError(static_cast<unsigned long>(result), context);
-}
-
 void MigrateServerRecord(const TOperationTypesUtils& operationTypes, const TCustomInstallParams& params) {
     if (!operationTypes.IsAvailable(otDatabase)) return;
     const TServerProps& server = *params.GetServerProps();
@@ -44,15 +40,15 @@ void MigrateServerRecord(const TOperationTypesUtils& operationTypes, const TCust
         if (existing.OpenReadOnly(InstalledRecordKey(serverKey))) return;  // a record of this setup wins
         TMachineKey record;
         record.OpenOrCreate(InstalledRecordKey(serverKey));
-        Check(SHCopyKeyW(HKEY_LOCAL_MACHINE, legacyPath.c_str(), record.Handle(), 0),
-              L"Не вдалося перенести розділ реєстру HKEY_LOCAL_MACHINE\\" + legacyPath);
+        CheckWin32Error(SHCopyKeyW(HKEY_LOCAL_MACHINE, legacyPath.c_str(), record.Handle(), 0),
+                        L"Не вдалося перенести розділ реєстру HKEY_LOCAL_MACHINE\\" + legacyPath);
     }
     WriteInstalledValues(serverKey, {L"ConfigVersion", L"CREATED_PATH_PART", L"SERVER_TYPE"},
                          {MigratedConfigVersion, installPath, ServerEditionName(false)});
     // Removed only now: a run cut short before this point finds the new record complete.
     if (moves)
-        Check(SHDeleteKeyW(HKEY_LOCAL_MACHINE, legacyPath.c_str()),
-              L"Не вдалося видалити розділ реєстру HKEY_LOCAL_MACHINE\\" + legacyPath);
+        CheckWin32Error(SHDeleteKeyW(HKEY_LOCAL_MACHINE, legacyPath.c_str()),
+                        L"Не вдалося видалити розділ реєстру HKEY_LOCAL_MACHINE\\" + legacyPath);
 }
 
 void MigrateApplicationRecords(const TOperationTypesUtils& operationTypes, const TCustomInstallParams& params) {

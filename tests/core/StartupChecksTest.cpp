@@ -1,6 +1,8 @@
 // The start-up checks against the real (sandboxed) registry, with their real message dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RegistrySandbox.h"
 #include "WindowInspector.h"
 #include "core/StartupChecks.h"
@@ -22,7 +24,7 @@ public:
 } NoMessage;
 
 // Runs a check that shows one error message; returns the check's result and the message seen.
-std::pair<bool, std::wstring> RunShowingMessage(bool (*check)(IUserPrompt&)) {
+std::pair<bool, std::wstring> RunShowingMessage(const std::function<bool(IUserPrompt&)>& check) {
     bool result = false;
     std::wstring caption, message;
     TMessageDialogPrompt prompt;
@@ -74,22 +76,23 @@ TEST(StartupChecks, PendingRebootAfterServerRemoval) {
 TEST(StartupChecks, MissingPackageStopsTheChainBeforeTheRegistry) {
     // The test program's folder has no setup.conf.
     TRegistrySandbox registry;
-    const auto [canRun, message] = RunShowingMessage(CanRun);
-    ReleaseSingleInstance();
+    TUniqueHandle instanceMutex;
+    const auto [canRun, message] = RunShowingMessage([&](IUserPrompt& prompt) { return CanRun(instanceMutex, prompt); });
+    EXPECT_TRUE(instanceMutex) << "the single-instance check passed and handed its mutex over";
     EXPECT_FALSE(canRun);
     EXPECT_EQ(message, L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel")) << "the registry test did not run";
 }
 
 TEST(StartupChecks, SecondInstanceIsRefused) {
-    ASSERT_TRUE(CheckSingleInstance());
-    HANDLE other = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    CloseHandle(other);
-    ReleaseSingleInstance();
-    HANDLE after = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
-    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "the mutex is gone once released";
-    CloseHandle(after);
+    {
+        const TUniqueHandle first = CheckSingleInstance();
+        ASSERT_TRUE(first);
+        const TUniqueHandle other(CreateMutexW(nullptr, FALSE, L"mtx.norvik.install"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+        EXPECT_FALSE(CheckSingleInstance()) << "a second copy";
+    }
+    EXPECT_TRUE(CheckSingleInstance()) << "the mutex is gone once released";
 }
 
 }  // namespace
