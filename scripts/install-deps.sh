@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 wine64
   xvfb xauth imagemagick
-  zip unzip
+  zip unzip locales
 )
 
 missing=()
