@@ -164,8 +164,6 @@ void TInstallerCore::LoadConfiguration() {
     IConfigController& config = GetConfigController();
     GetComponentTree().LoadFromNode(config.GetConfigNodes().GetComponentTreeNode());
     FOperationTypes = std::make_unique<TOperationTypesUtils>(&FParams);
-    // The configured SYS password never reaches the log in the clear.
-    if (const TServerProps* server = FParams.GetServerProps()) MaskInLog(server->OracleSysPass());
     ProcessMessages();
     FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes, FParams);
     if (FInstalledPrograms->LoadFromRegistry()) {

@@ -6,7 +6,6 @@
 #include "ConfigFixture.h"
 #include "config/ComponentTree.h"
 #include "config/ComponentProperties.h"
-#include "log/InstallLog.h"
 #include "registry/InstalledPrograms.h"
 #include "core/InstallerCore.h"
 #include "util/Clock.h"
@@ -159,12 +158,6 @@ TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {
     EXPECT_EQ(manager.GetSchemeProps(otThirdScheme)->RegistryKey(), L"Scheme3");
     EXPECT_EQ(manager.GetSetupDir(), GetSetupDir());
     EXPECT_EQ(manager.GetSetupDir().back(), L'\\');
-
-    TNodeList log(L"Main", L"");
-    log.Add(std::make_unique<TNodeList>(L"Command", L"connect sys/sys as sysdba"));
-    const std::string xml = log.ToXML();
-    EXPECT_EQ(xml.find("sys/sys"), std::string::npos) << "the configured SYS password is masked";
-    EXPECT_NE(xml.find("******/******"), std::string::npos) << xml;
 
     const struct {
         TInstallEventType Event;

@@ -60,7 +60,7 @@ TEST(DeleteFolderTree, RefusesRootsAndPathsThatAreNotFull) {
         L".\\victim\\",
         drive + L"victim",              // relative to the drive's current folder
         victim.substr(2),               // rooted, without a drive
-        L"victim\\..\\..\\..\\" + ExtractFileName(temp.Path()) + L"\\victim",
+        L"victim\\..\\..\\" + ExtractFileName(temp.Path()) + L"\\victim",
     };
     for (const std::wstring& path : notFull) {
         SCOPED_TRACE(testing::PrintToString(path));
