@@ -143,12 +143,14 @@ TEST(LogFileList, SecretsAreMaskedWhereTheyStandInTheTextsThatHoldThem) {
     TTempFolder temp;
     const std::wstring file = temp / L"run.xml";
     const std::wstring password = L"Tr0ub4dor&3";
+    const std::wstring sqlplus = L"C:\\oracle\\product\\bin\\sqlplus.exe sys/";
+    const std::wstring script = L" as sysdba @\"C:\\oracle\\lang.sql\"";
     TSecretText command;
-    command.Add(L"C:\\oracle\\product\\bin\\sqlplus.exe sys/").AddSecret(password).Add(L" as sysdba @\"C:\\oracle\\lang.sql\"");
+    command.Add(sqlplus).AddSecret(password).Add(script);
     TSecretText answers;
     answers.Add(L"[AskSYSPassword]\r\nSYSPassword=").AddSecret(password).Add(L"\r\nszDir=C:\\oraclexe\r\n");
-    EXPECT_EQ(command.Text(), L"C:\\oracle\\product\\bin\\sqlplus.exe sys/" + password + L" as sysdba @\"C:\\oracle\\lang.sql\"");
-    EXPECT_EQ(command.Logged(), L"C:\\oracle\\product\\bin\\sqlplus.exe sys/****** as sysdba @\"C:\\oracle\\lang.sql\"");
+    EXPECT_EQ(command.Text(), sqlplus + password + script);
+    EXPECT_EQ(command.Logged(), sqlplus + L"******" + script);
     EXPECT_EQ(answers.Logged(), L"[AskSYSPassword]\r\nSYSPassword=******\r\nszDir=C:\\oraclexe\r\n");
 
     TTimedNode main(L"Main", L"");

@@ -282,8 +282,9 @@ TEST_P(ZipOemNamesTest, ReadsUnflaggedNamesInTheSystemsOemCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ZipOemNamesTest,
-    testing::Values(TOemNames{"Cyrillic", 866, {L"Програми/", L"Програми/Налаштування.txt", L"Єнот та їжак.txt", L"Отчёт.doc"}},
-                    TOemNames{"Western", 437, {L"Übersicht/", L"Übersicht/Größe.txt"}}),
+    testing::Values(
+        TOemNames{"Cyrillic", 866, {L"Програми/", L"Програми/Налаштування.txt", L"Єнот та їжак.txt", L"Отчёт.doc"}},
+        TOemNames{"Western", 437, {L"Übersicht/", L"Übersicht/Größe.txt"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Tools outside Windows (macOS, Info-ZIP on Linux) write UTF-8 names without setting the flag.

@@ -15,7 +15,8 @@ add_custom_target(test_locales DEPENDS ${TEST_LOCALES}/uk_UA.UTF-8/LC_CTYPE)
 add_dependencies(test_zip test_locales)
 add_test(NAME test_zip_cyrillic COMMAND test_zip --gtest_filter=*OemNames*Cyrillic*)
 set_tests_properties(test_zip_cyrillic PROPERTIES
-  ENVIRONMENT "NORVIK_TEST_BIN=${CMAKE_BINARY_DIR};NORVIK_SOURCE=${CMAKE_SOURCE_DIR};LOCPATH=${TEST_LOCALES};LC_ALL=uk_UA.UTF-8"
+  ENVIRONMENT
+    "NORVIK_TEST_BIN=${CMAKE_BINARY_DIR};NORVIK_SOURCE=${CMAKE_SOURCE_DIR};LOCPATH=${TEST_LOCALES};LC_ALL=uk_UA.UTF-8"
   FAIL_REGULAR_EXPRESSION "SKIPPED|Running 0 tests"
   TIMEOUT 600)
 
