@@ -9,6 +9,7 @@
 #include "core/StartupChecks.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
 
 namespace {
@@ -38,6 +39,7 @@ int Run() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    HardenDllSearchPath();  // before anything can load a library by name from the medium's folder
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     if (!CanRun()) {

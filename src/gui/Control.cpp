@@ -12,7 +12,7 @@ int ScreenDpi() {
         HDC screen = GetDC(nullptr);
         const int value = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        return value > 0 ? value : USER_DEFAULT_SCREEN_DPI;
+        return value > 0 ? value : DefaultScreenDpi;
     }();
     return dpi;
 }
@@ -45,11 +45,11 @@ TShiftState CurrentShiftState() {
 }
 
 int ScaleByDpi(int pixels) {
-    return MulDiv(pixels, ScreenDpi(), USER_DEFAULT_SCREEN_DPI);
+    return MulDiv(pixels, ScreenDpi(), DefaultScreenDpi);
 }
 
 int UnscaleByDpi(int pixels) {
-    return (pixels * USER_DEFAULT_SCREEN_DPI + ScreenDpi() - 1) / ScreenDpi();
+    return (pixels * DefaultScreenDpi + ScreenDpi() - 1) / ScreenDpi();
 }
 
 HFONT MessageFont() {

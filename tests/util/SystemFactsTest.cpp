@@ -14,6 +14,7 @@
 #include "util/Processes.h"
 #include "util/Services.h"
 #include "util/SystemFacts.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
 
 namespace {
@@ -76,6 +77,27 @@ TEST(SystemFactsTest, WineRunsThisProgramAsAnAdministratorOn64BitWindows) {
     const bool has64BitWindows = GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
     EXPECT_EQ(IsWOW64(), has64BitWindows);
     EXPECT_EQ(RunningOnWOW64(), has64BitWindows);
+}
+
+BOOL WINAPI AnswersWow64(HANDLE, PBOOL wow64) {
+    *wow64 = TRUE;
+    return TRUE;
+}
+
+BOOL WINAPI FailsOnTheHandle(HANDLE, PBOOL) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+TEST(SystemFactsTest, IsWOW64AsksTheSystemsTestAndIsFalseWhereThereIsNone) {
+    TLaterSystemFunctions older;
+    SetLaterSystemFunctions(&older);
+    EXPECT_FALSE(IsWOW64()) << "XP before SP2 has no such test and no 64-bit edition";
+    older.IsWow64Process = &AnswersWow64;
+    EXPECT_TRUE(IsWOW64());
+    older.IsWow64Process = &FailsOnTheHandle;
+    EXPECT_THROW(IsWOW64(), EAssertionFailed);
+    SetLaterSystemFunctions(nullptr);
 }
 
 TEST(SystemFactsTest, PhysicalMemoryIsTheHostsInMegabytes) {
