@@ -9,20 +9,37 @@
 #include "core/StartupChecks.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
+#include "util/MessageDialogs.h"
 #include "util/SystemLibraries.h"
 #include "util/Text.h"
+#include "wizard/InstallerWindows.h"
 
 namespace {
 
 const wchar_t* const ApplicationTitle = L"НОРВІК";
+
+// COM in this thread for the life of the object.
+class TComInitialization {
+public:
+    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComInitialization() {
+        if (FInitialized) CoUninitialize();
+    }
+    TComInitialization(const TComInitialization&) = delete;
+    TComInitialization& operator=(const TComInitialization&) = delete;
+
+private:
+    bool FInitialized;
+};
 
 // The box for an error nobody handled: the program cannot go on.
 void ShowFatalError(const std::wstring& text) {
     MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-int Run() {
+int Run(IInstallerWindows& windows) {
     try {
+        GetInstallerCore().SetWindows(&windows);
         GetInstallerCore().Initialize();
         Application().SetTitle(ApplicationTitle);
         Application().SetHelpFile(L"setup.chm");
@@ -42,16 +59,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     HardenDllSearchPath();  // before anything can load a library by name from the medium's folder
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!CanRun()) {
-        ReleaseSingleInstance();
-        return 0;
-    }
-    CoInitialize(nullptr);
-    const int exitCode = Run();
+    TUniqueHandle instanceMutex;  // held until the process ends
+    TMessageDialogPrompt prompt;
+    if (!CanRun(instanceMutex, prompt)) return 0;
+    const TComInitialization com;
+    TInstallerWindows windows;  // outlives the core, which keeps a reference
+    const int exitCode = Run(windows);
     Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);
-    CoUninitialize();
-    ReleaseSingleInstance();
     return exitCode;
 }

@@ -18,7 +18,7 @@ void RegisterContainerClass(const wchar_t* className, WNDPROC windowProc) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = className;
-    if (!RegisterClassExW(&windowClass)) RaiseOSError(GetLastError(), std::wstring(L"RegisterClassEx ") + className);
+    if (!RegisterClassExW(&windowClass)) RaiseLastOSError(std::wstring(L"RegisterClassEx ") + className);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "util/Exceptions.h"
 #include "gui/Container.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -9,9 +10,7 @@ constexpr wchar_t kControlProperty[] = L"Norvik.Control";
 
 int ScreenDpi() {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        const int value = GetDeviceCaps(TWindowDC(nullptr).Get(), LOGPIXELSY);
         return value > 0 ? value : DefaultScreenDpi;
     }();
     return dpi;
@@ -23,15 +22,12 @@ public:
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof(metrics);
         if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-            FFont = CreateFontIndirectW(&metrics.lfMessageFont);
+            FFont.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
     }
-    ~TMessageFont() {
-        if (FFont) DeleteObject(FFont);
-    }
-    HFONT Handle() const { return FFont ? FFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+    HFONT Handle() const { return FFont ? FFont.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 private:
-    HFONT FFont = nullptr;
+    TUniqueGdiObject<HFONT> FFont;
 };
 
 }  // namespace
@@ -75,7 +71,7 @@ void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle
     HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, ScaleByDpi(b.Left), ScaleByDpi(b.Top),
                                   ScaleByDpi(b.Width), ScaleByDpi(b.Height), parent, nullptr,
                                   GetModuleHandleW(nullptr), this);
-    if (!window) RaiseOSError(GetLastError(), std::wstring(L"CreateWindowEx ") + className);
+    if (!window) RaiseLastOSError(std::wstring(L"CreateWindowEx ") + className);
     AttachHandle(window);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
     if (FAlign != alNone)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/UniqueHandle.h"
+
 TLabel::TLabel(TControl& parent, const TLabelParams& params) : TLabel(parent, params, 0) {}
 
 TLabel::TLabel(TControl& parent, const TLabelParams& params, DWORD extraStyle)
@@ -23,11 +25,11 @@ UINT TLabel::DrawFlags() const {
 void TLabel::FitToText(int maxWidth) {
     const std::wstring text = Text();
     RECT extent{0, 0, ScaleByDpi(maxWidth), 0};
-    HDC dc = GetDC(Handle());
-    const HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
-    SelectObject(dc, oldFont);
-    ReleaseDC(Handle(), dc);
+    {
+        const TWindowDC dc(Handle());
+        const TObjectSelection font(dc.Get(), FFont.Handle());
+        DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
+    }
     TBounds bounds = Bounds();
     bounds.Width = UnscaleByDpi(extent.right - extent.left);
     bounds.Height = UnscaleByDpi(extent.bottom - extent.top);
@@ -39,7 +41,7 @@ void TLabel::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT area = item.rcItem;
     FillRect(dc, &area, ParentBackground(dc));
     const std::wstring text = Text();
-    const HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
+    const TObjectSelection font(dc, FFont.Handle());
     SetBkMode(dc, TRANSPARENT);
     if (!Enabled())
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -51,5 +53,4 @@ void TLabel::DrawItem(const DRAWITEMSTRUCT& item) {
         area.top += std::max(0L, ((area.bottom - area.top) - (extent.bottom - extent.top)) / 2);
     }
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
-    SelectObject(dc, oldFont);
 }

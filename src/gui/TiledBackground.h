@@ -4,6 +4,7 @@
 
 #include "gui/Bitmap.h"
 #include "gui/Container.h"
+#include "util/UniqueHandle.h"
 
 struct TTiledBackgroundParams : TControlParams {
     int TextureId = 0;  // a bitmap resource of the program
@@ -12,7 +13,6 @@ struct TTiledBackgroundParams : TControlParams {
 class TTiledBackground : public TContainer {
 public:
     TTiledBackground(TControl& parent, const TTiledBackgroundParams& params);
-    ~TTiledBackground() override;
 
     const TBitmap& Texture() const { return FTexture; }
 
@@ -20,5 +20,5 @@ public:
 
 private:
     TBitmap FTexture;
-    HBRUSH FBrush;
+    TUniqueGdiObject<HBRUSH> FBrush;
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "util/Clock.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -73,14 +73,14 @@ std::wstring Indent(size_t depth) {
 void ReplaceFileWith(const std::wstring& fileName, const std::string& bytes) {
     const std::wstring temporary = fileName + L".tmp";
     const std::wstring context = L"Не вдалося записати файл журналу " + fileName;
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), context);
+    TUniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    if (!file) RaiseLastOSError(context);
     DWORD written = 0;
-    const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+    const bool complete = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                           written == bytes.size();
     const DWORD writeError = complete ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
+    file.Reset();
     if (!complete) {
         DeleteFileW(temporary.c_str());
         RaiseOSError(writeError == ERROR_SUCCESS ? ERROR_WRITE_FAULT : writeError, context);
@@ -213,7 +213,3 @@ namespace {
 // The root is stamped when the program starts, not when the first operation logs.
 [[maybe_unused]] const TTimedNode& StartStampedMain = GetMainLogNode();
 }  // namespace
-
-std::unique_ptr<ILogable> CreateRunLog(TNodeList& node) {
-    return std::make_unique<TLogTarget>(node, GetInstallerCore().GetInstallManager().GetLogFileName());
-}

@@ -108,5 +108,3 @@ private:
 // The run's root entry "Main", stamped with the program's start time; install operations add
 // their entries below it.
 TTimedNode& GetMainLogNode();
-// The run's log file (named by the installer core) receiving the tree from "Main" down.
-std::unique_ptr<ILogable> CreateRunLog(TNodeList& node);

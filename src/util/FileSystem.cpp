@@ -3,20 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <memory>
-
 #include "util/Exceptions.h"
 #include "util/SystemFacts.h"
 #include "util/Text.h"
-
-namespace {
-
-struct THandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
-
-}  // namespace
+#include "util/UniqueHandle.h"
 
 std::wstring ExtractFileDir(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
@@ -92,14 +82,13 @@ bool DeleteFolderTree(const std::wstring& path) {
 
 bool IsFolderEmpty(const std::wstring& path) {
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((IncludeTrailingBackslash(path) + L"*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return true;
+    const TUniqueFindHandle search(FindFirstFileW((IncludeTrailingBackslash(path) + L"*").c_str(), &entry));
+    if (!search) return true;
     bool empty = true;
     do {
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         empty = entry.cFileName[0] == L'.';
-    } while (empty && FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (empty && FindNextFileW(search.Get(), &entry));
     return empty;
 }
 
@@ -127,12 +116,13 @@ void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& 
     const std::string bytes = EncodeText(text, CP_ACP);
     const std::wstring folder = ExtractFileDir(path);
     if (!folder.empty()) ForceDirectories(folder);  // a folder that cannot be made fails the file's creation
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), path);
-    const TOwnedHandle owner(file);
+    const TUniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) RaiseLastOSError(path);
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
-        RaiseOSError(GetLastError(), path);
+    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        RaiseLastOSError(path);
 }
 
 void SaveTextToFile(const std::wstring& path, const std::wstring& text) { SaveLinesToFile(path, {text}); }

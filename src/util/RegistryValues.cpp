@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "util/UniqueHandle.h"
+
 namespace {
 
 std::optional<TRegistryValue> QueryValue(HKEY key, const std::wstring& name) {
@@ -22,16 +24,14 @@ std::optional<TRegistryValue> QueryValue(HKEY key, const std::wstring& name) {
 
 }  // namespace
 
-std::optional<TRegistryValue> ReadRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
-    std::optional<TRegistryValue> value = QueryValue(key, name);
-    RegCloseKey(key);
-    return value;
+std::optional<TRegistryValue> QueryRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name) {
+    TUniqueRegKey key;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) return std::nullopt;
+    return QueryValue(key.Get(), name);
 }
 
-std::optional<std::wstring> ReadRegistryString(HKEY root, const std::wstring& path, const std::wstring& name) {
-    const std::optional<TRegistryValue> value = ReadRegistryValue(root, path, name);
+std::optional<std::wstring> QueryRegistryString(HKEY root, const std::wstring& path, const std::wstring& name) {
+    const std::optional<TRegistryValue> value = QueryRegistryValue(root, path, name);
     if (!value || (value->Type != REG_SZ && value->Type != REG_EXPAND_SZ)) return std::nullopt;
     std::wstring text(value->Data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), value->Data.data(), text.size() * sizeof(wchar_t));
@@ -39,8 +39,8 @@ std::optional<std::wstring> ReadRegistryString(HKEY root, const std::wstring& pa
     return text;
 }
 
-std::optional<DWORD> ReadRegistryDword(HKEY root, const std::wstring& path, const std::wstring& name) {
-    const std::optional<TRegistryValue> value = ReadRegistryValue(root, path, name);
+std::optional<DWORD> QueryRegistryDword(HKEY root, const std::wstring& path, const std::wstring& name) {
+    const std::optional<TRegistryValue> value = QueryRegistryValue(root, path, name);
     if (!value || value->Type != REG_DWORD || value->Data.size() != sizeof(DWORD)) return std::nullopt;
     DWORD number;
     std::memcpy(&number, value->Data.data(), sizeof(number));

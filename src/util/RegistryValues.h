@@ -14,9 +14,9 @@ struct TRegistryValue {
 };
 
 // The value; nothing when the key or the value is absent or cannot be read.
-std::optional<TRegistryValue> ReadRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name);
+std::optional<TRegistryValue> QueryRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name);
 // A REG_SZ or REG_EXPAND_SZ value as stored (references such as %SystemRoot% unexpanded), without
 // its terminating nulls; nothing when absent or of another type.
-std::optional<std::wstring> ReadRegistryString(HKEY root, const std::wstring& path, const std::wstring& name);
+std::optional<std::wstring> QueryRegistryString(HKEY root, const std::wstring& path, const std::wstring& name);
 // A REG_DWORD value; nothing when absent or of another type.
-std::optional<DWORD> ReadRegistryDword(HKEY root, const std::wstring& path, const std::wstring& name);
+std::optional<DWORD> QueryRegistryDword(HKEY root, const std::wstring& path, const std::wstring& name);

@@ -11,7 +11,7 @@
 void HardenDllSearchPath();
 
 // Loads the library from the system folder, its own dependencies searched there before any other
-// folder; null (GetLastError() set) when it cannot be loaded. It stays loaded for the process.
+// folder; null (GetLastError() set) when it cannot be loaded.
 HMODULE LoadSystemLibrary(const wchar_t* fileName);
 
 // The function the module exports, as the wanted function pointer type; null when the module is

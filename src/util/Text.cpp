@@ -65,8 +65,7 @@ std::wstring DecodeText(std::string_view bytes, unsigned codePage) {
 
 std::wstring NewGuidString() {
     GUID guid;
-    const HRESULT result = CoCreateGuid(&guid);
-    if (FAILED(result)) RaiseOSError(result);
+    CheckHResult(CoCreateGuid(&guid));
     wchar_t text[39];
     StringFromGUID2(guid, text, std::size(text));
     return text;

@@ -9,6 +9,7 @@
 #include "gui/Bevel.h"
 #include "gui/ProgressBar.h"
 #include "util/MessageDialogs.h"
+#include "util/UniqueHandle.h"
 #include "wizard/WizardPages.h"
 #include "wizard/WizardPage.h"
 #include "util/FileSystem.h"
@@ -41,17 +42,14 @@ public:
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT) return TPanel::WndProc(message, wParam, lParam);
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
+        const TPaintDC dc(Handle());
         RECT client;
         GetClientRect(Handle(), &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        HGDIOBJ oldFont = SelectObject(dc, MessageFont());
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &client,
+        FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+        const TObjectSelection font(dc.Get(), MessageFont());
+        SetBkMode(dc.Get(), TRANSPARENT);
+        DrawTextW(dc.Get(), FCaption.c_str(), static_cast<int>(FCaption.size()), &client,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, oldFont);
-        EndPaint(Handle(), &paint);
         return 0;
     }
 

@@ -7,6 +7,7 @@
 #include "config/ComponentTree.h"
 #include "config/ComponentProperties.h"
 #include "log/InstallLog.h"
+#include "registry/InstalledPrograms.h"
 #include "core/InstallerCore.h"
 #include "util/Clock.h"
 #include "util/FileSystem.h"
@@ -40,6 +41,21 @@ public:
 
 private:
     wchar_t FDate[80], FTime[80];
+};
+
+// Records what the core tells the user through the windows above it; opens no window.
+class TRecordingWindows : public IInstallerWindows, public IUserPrompt {
+public:
+    void ShowInitWindow() override {}
+    void CloseInitWindow() override {}
+    void CreateMainWindow() override {}
+    IUI* QueryUI() override { return nullptr; }
+    IUserPrompt& Prompt() override { return *this; }
+    void ReportError(const std::wstring&) override { ADD_FAILURE() << "an error was reported"; }
+    void Warn(const std::wstring& text) override { Warnings.push_back(text); }
+    bool ConfirmWarning(const std::wstring&) override { return false; }
+
+    std::vector<std::wstring> Warnings;
 };
 
 class InstallerCoreTest : public TConfigFixture {};
@@ -96,6 +112,27 @@ TEST_F(InstallerCoreTest, TablesExistOnlyAfterTheConfigurationIsLoaded) {
     ASSERT_NE(core.GetOperationTypes(), nullptr);
     EXPECT_EQ(core.GetComponentTree().Count(), 1u);
     EXPECT_TRUE(core.GetOperationTypes()->IsAvailable(otFirstARM));
+}
+
+TEST_F(InstallerCoreTest, RecordsOfOlderSetupsAreReportedOnceThroughTheWindows) {
+    // Records without a configuration version: only the older setup can handle them.
+    for (const wchar_t* key : {L"arm1", L"arm2"})
+        RegWriteString(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Karvel\\InstalledComponents\\") + key, L"PATH",
+                       L"C:\\Norvik\\");
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props TArm2Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"A", L"arm1") + ArmElement(L"Arm2Props", L"B", L"arm2");
+    UseConfig(config.Text());
+    TRecordingWindows windows;
+    GetInstallerCore().SetWindows(&windows);
+
+    dynamic_cast<TInstallerCore&>(GetInstallerCore()).LoadConfiguration();
+
+    EXPECT_EQ(windows.Warnings,
+              std::vector<std::wstring>{
+                  L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
+                  L"Для їх коректного видалення скористайтесь старою версією інсталятора."});
+    EXPECT_EQ(GetInstallerCore().GetInstalledPrograms()->Count(), 2u);
 }
 
 TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {

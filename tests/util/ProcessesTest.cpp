@@ -1,22 +1,15 @@
 // Processes on the real system: starting, waiting, capturing, listing and ending them; the
 // child processes are the stand-in program fixture_sleeper.
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <windows.h>
 
 #include "ChildProcess.h"
-#include "RegistrySandbox.h"
 #include "TempFolder.h"
 #include "util/Clock.h"
-#include "util/Exceptions.h"
-#include "util/FileSystem.h"
 #include "util/Processes.h"
-#include "util/Services.h"
-#include "util/SystemFacts.h"
 #include "util/SystemLibraries.h"
-#include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -83,16 +76,16 @@ TEST(RunProcessTest, EndsAProgramAfterTheTimeLimitWithExitCodeZero) {
 TEST(RunProcessTest, GivenStartupInfoPassesInheritableHandles) {
     TTempFolder temp;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE file = CreateFileW((temp / L"out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    TUniqueFile file(CreateFileW((temp / L"out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
     STARTUPINFOW startupInfo{};
     startupInfo.cb = sizeof(startupInfo);
     startupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startupInfo.wShowWindow = SW_HIDE;
-    startupInfo.hStdOutput = startupInfo.hStdError = file;
+    startupInfo.hStdOutput = startupInfo.hStdError = file.Get();
     const int exitCode = RunProcess(SleeperCommand(L"out:hello err:world"), SW_SHOW, &startupInfo, {}, [] {});
-    CloseHandle(file);
+    file.Reset();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ReadBytes(temp / L"out.txt"), "hello\r\nworld\r\n");
 }

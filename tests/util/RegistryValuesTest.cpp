@@ -79,12 +79,12 @@ TEST(RegistryValuesTest, StringsAndNumbersReadAsRegGetValueWReadsThem) {
     };
     for (const auto& c : cases) {
         const std::wstring label = std::wstring(c.Path) + L"|" + c.Name;
-        EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, c.Path, c.Name), c.String) << testing::PrintToString(label);
+        EXPECT_EQ(QueryRegistryString(HKEY_LOCAL_MACHINE, c.Path, c.Name), c.String) << testing::PrintToString(label);
         EXPECT_EQ(StringBySystem(c.Path, c.Name), c.String) << testing::PrintToString(label) << " by RegGetValueW";
-        EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, c.Path, c.Name), c.Dword) << testing::PrintToString(label);
+        EXPECT_EQ(QueryRegistryDword(HKEY_LOCAL_MACHINE, c.Path, c.Name), c.Dword) << testing::PrintToString(label);
         EXPECT_EQ(DwordBySystem(c.Path, c.Name), c.Dword) << testing::PrintToString(label) << " by RegGetValueW";
     }
-    const std::optional<TRegistryValue> raw = ReadRegistryValue(HKEY_LOCAL_MACHINE, KeyPath, L"Bytes");
+    const std::optional<TRegistryValue> raw = QueryRegistryValue(HKEY_LOCAL_MACHINE, KeyPath, L"Bytes");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->Type, static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(raw->Data, std::vector<BYTE>(bytes, bytes + sizeof(bytes)));
@@ -94,5 +94,5 @@ TEST(RegistryValuesTest, ALongValueIsReadWhole) {
     TRegistrySandbox registry;
     const std::wstring path(5000, L'x');
     WriteValue(L"Path", REG_EXPAND_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, KeyPath, L"Path"), path);
+    EXPECT_EQ(QueryRegistryString(HKEY_LOCAL_MACHINE, KeyPath, L"Path"), path);
 }

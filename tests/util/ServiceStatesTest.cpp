@@ -1,32 +1,9 @@
 // Service states of services that Wine runs: the state queries and the two check modes.
-#include <algorithm>
-#include <fstream>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
-#include <vector>
 #include <windows.h>
-#include <winsock2.h>
 
-#include "ChildProcess.h"
-#include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "WindowInspector.h"
-#include "ZipBuilder.h"
-#include "util/Clock.h"
-#include "util/Environment.h"
 #include "util/Exceptions.h"
-#include "util/FileSystem.h"
-#include "util/Network.h"
-#include "util/Processes.h"
 #include "util/Services.h"
-#include "util/SystemFacts.h"
-#include "util/Text.h"
-#include "zip/ZipReader.h"
-
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
 
 namespace {
 

@@ -1,32 +1,26 @@
 // The system facts as the system answers them, and their replacement by a test.
-#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
+#include <optional>
+#include <vector>
 #include <windows.h>
 
-#include "ChildProcess.h"
 #include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "util/Clock.h"
 #include "util/Exceptions.h"
-#include "util/FileSystem.h"
-#include "util/Processes.h"
-#include "util/Services.h"
 #include "util/SystemFacts.h"
 #include "util/SystemLibraries.h"
-#include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
 // ---- System facts
 
 void RegWriteDword(const std::wstring& path, const wchar_t* name, DWORD value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    TUniqueRegKey key;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
 const std::wstring TcpipParameters = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\";

@@ -6,6 +6,7 @@
 #include "util/FileSystem.h"
 #include "util/SystemLibraries.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -42,23 +43,21 @@ BOOL WINAPI RecordDllDirectory(LPCWSTR path) {
     return TRUE;
 }
 
-bool Loads(const wchar_t* name) {
-    const HMODULE module = LoadLibraryW(name);
-    if (module) FreeLibrary(module);
-    return module != nullptr;
-}
+// Whether a search by name finds the library.
+bool Loads(const wchar_t* name) { return static_cast<bool>(TUniqueModule(LoadLibraryW(name))); }
 
 }  // namespace
 
 TEST(SystemLibrariesTest, RichEditAndHelpLoadFromTheSystemFolder) {
     for (const wchar_t* name : {L"riched20.dll", L"hhctrl.ocx", L"version.dll", L"psapi.dll"}) {
-        const HMODULE module = LoadSystemLibrary(name);
-        ASSERT_NE(module, nullptr) << testing::PrintToString(std::wstring(name));
-        EXPECT_TRUE(IsSystemFolder(ModuleFolder(module))) << testing::PrintToString(ModuleFolder(module));
+        const TUniqueModule module(LoadSystemLibrary(name));
+        ASSERT_TRUE(module) << testing::PrintToString(std::wstring(name));
+        EXPECT_TRUE(IsSystemFolder(ModuleFolder(module.Get()))) << testing::PrintToString(ModuleFolder(module.Get()));
     }
     using THtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    EXPECT_NE(LibraryFunction<THtmlHelp>(LoadSystemLibrary(L"hhctrl.ocx"), "HtmlHelpW"), nullptr);
-    EXPECT_EQ(LibraryFunction<THtmlHelp>(LoadSystemLibrary(L"hhctrl.ocx"), "NoSuchFunction"), nullptr);
+    const TUniqueModule help(LoadSystemLibrary(L"hhctrl.ocx"));
+    EXPECT_NE(LibraryFunction<THtmlHelp>(help.Get(), "HtmlHelpW"), nullptr);
+    EXPECT_EQ(LibraryFunction<THtmlHelp>(help.Get(), "NoSuchFunction"), nullptr);
     EXPECT_EQ(LibraryFunction<THtmlHelp>(nullptr, "HtmlHelpW"), nullptr);
 }
 
