@@ -1,6 +1,6 @@
 // The system's own libraries, loaded where no planted copy can stand in for them, and the few
-// functions of Windows versions after XP SP3 that the program uses, looked up at run time so that
-// it still starts on XP.
+// functions that only later Windows versions have, looked up at run time so that the program
+// still starts on Windows XP.
 #pragma once
 
 #include <windows.h>
