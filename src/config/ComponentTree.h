@@ -13,7 +13,7 @@ class TComponentTreeNode;
 
 class TComponentTreeNodeList {
 public:
-    // Creates and loads a node for every child element of the element named "Node".
+    // Creates and loads a node for every child element of element that is named "Node".
     void LoadFromNode(const TXmlNode& element);
     // The component of that class: a node's own component wins over its subtree, and the
     // first node in document order that yields one wins among siblings.

@@ -86,7 +86,7 @@ void MaskInLog(const std::wstring& secret);
 class ILogable {
 public:
     virtual ~ILogable() = default;
-    // Adds a timed entry named Name ("debug" when empty) with the text, then rewrites the log.
+    // Adds a timed entry called name ("debug" when empty) with the text, then rewrites the log.
     virtual void LogText(const std::wstring& text, const std::wstring& name) = 0;
     // Adds the entry, then rewrites the log.
     virtual void AddLogNode(std::unique_ptr<TNodeList> node) = 0;

@@ -41,7 +41,7 @@ private:
     std::wstring FPath;
 };
 
-// The string value Name of the key ("" when missing); a value of any other type is an EOSError
+// The string value called name of the key ("" when missing); a value of any other type is an EOSError
 // that names the value and the key.
 std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name);
 // The names of the key's subkeys in the order the registry lists them.

@@ -4,12 +4,26 @@
 
 #include "util/Exceptions.h"
 #include "util/Services.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
-// ---- Services
+// Wine starts RpcSs on demand and may not have started it yet when a test program begins: the
+// tests start it themselves, as the system would on first use.
+void EnsureRpcSsRuns() {
+    const TUniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    ASSERT_TRUE(manager);
+    const TUniqueServiceHandle service(OpenServiceW(manager.Get(), L"RpcSs", SERVICE_START | SERVICE_QUERY_STATUS));
+    ASSERT_TRUE(service);
+    if (!StartServiceW(service.Get(), 0, nullptr)) ASSERT_EQ(GetLastError(), DWORD{ERROR_SERVICE_ALREADY_RUNNING});
+    SERVICE_STATUS status{};
+    for (int i = 0; i < 100 && QueryServiceStatus(service.Get(), &status) && status.dwCurrentState != SERVICE_RUNNING; ++i)
+        Sleep(50);
+    ASSERT_EQ(status.dwCurrentState, DWORD{SERVICE_RUNNING});
+}
 
 TEST(ServiceTest, StateOfRunningStoppedAndMissingServices) {
+    EnsureRpcSsRuns();
     EXPECT_TRUE(ServiceExists(L"RpcSs"));
     EXPECT_EQ(GetServiceState(L"RpcSs"), static_cast<DWORD>(SERVICE_RUNNING));
     EXPECT_TRUE(IsServiceRunning(L"rpcss"));
@@ -23,9 +37,9 @@ TEST(ServiceTest, StateOfRunningStoppedAndMissingServices) {
     EXPECT_FALSE(IsServiceRunning(L"NorvikNoSuchService"));
 }
 
-// ---- Services (Wine runs RpcSs and keeps Spooler stopped)
-
+// Spooler is a demand-start service that nothing here starts.
 TEST(CheckServiceState, ModesAnswerForRunningAndStoppedServices) {
+    EnsureRpcSsRuns();
     const struct {
         const wchar_t* Service;
         int Mode;
