@@ -10,6 +10,7 @@
 #include "util/Exceptions.h"
 #include "gui/Application.h"
 #include "util/MessageDialogs.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
 #include "wizard/InstallerWindows.h"
 
@@ -55,6 +56,7 @@ int Run(IInstallerWindows& windows) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    HardenDllSearchPath();  // before anything can load a library by name from the medium's folder
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     TUniqueHandle instanceMutex;  // held until the process ends

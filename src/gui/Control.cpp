@@ -11,7 +11,7 @@ constexpr wchar_t kControlProperty[] = L"Norvik.Control";
 int ScreenDpi() {
     static const int dpi = [] {
         const int value = GetDeviceCaps(TWindowDC(nullptr).Get(), LOGPIXELSY);
-        return value > 0 ? value : USER_DEFAULT_SCREEN_DPI;
+        return value > 0 ? value : DefaultScreenDpi;
     }();
     return dpi;
 }
@@ -41,11 +41,11 @@ TShiftState CurrentShiftState() {
 }
 
 int ScaleByDpi(int pixels) {
-    return MulDiv(pixels, ScreenDpi(), USER_DEFAULT_SCREEN_DPI);
+    return MulDiv(pixels, ScreenDpi(), DefaultScreenDpi);
 }
 
 int UnscaleByDpi(int pixels) {
-    return (pixels * USER_DEFAULT_SCREEN_DPI + ScreenDpi() - 1) / ScreenDpi();
+    return (pixels * DefaultScreenDpi + ScreenDpi() - 1) / ScreenDpi();
 }
 
 HFONT MessageFont() {

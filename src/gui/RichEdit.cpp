@@ -2,6 +2,7 @@
 #include "util/Text.h"
 
 #include "util/Exceptions.h"
+#include "util/SystemLibraries.h"
 #include "util/UniqueHandle.h"
 
 #include <richedit.h>
@@ -19,7 +20,7 @@ constexpr UINT kPlainTextCodePage = 1251;
 
 void LoadRichEditLibrary() {
     // Loaded once and kept for the life of the process: it owns the window class.
-    static const HMODULE library = LoadLibraryW(L"riched20.dll");
+    static const HMODULE library = LoadSystemLibrary(L"riched20.dll");
     if (!library) RaiseLastOSError(L"LoadLibrary riched20.dll");
 }
 

@@ -10,16 +10,13 @@
 #include "registry/InstallRecords.h"
 #include "util/Shell.h"
 #include "util/FileSystem.h"
+#include "util/Text.h"
 
 namespace {
 
 const wchar_t* const LegacyServerKey = L"Server_kdm";
 // Marks a record that an older setup wrote and this one took over.
 const wchar_t* const MigratedConfigVersion = L"-1";
-
-bool SameKeyName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
 
 void MigrateServerRecord(const TOperationTypesUtils& operationTypes, const TCustomInstallParams& params) {
     if (!operationTypes.IsAvailable(otDatabase)) return;
@@ -34,7 +31,7 @@ void MigrateServerRecord(const TOperationTypesUtils& operationTypes, const TCust
     const std::wstring serverKey = server.RegistryKey();
     if (serverKey.empty()) return;
 
-    const bool moves = !SameKeyName(serverKey, LegacyServerKey);
+    const bool moves = !SameText(serverKey, LegacyServerKey);
     if (moves) {
         TMachineKey existing;
         if (existing.OpenReadOnly(InstalledRecordKey(serverKey))) return;  // a record of this setup wins

@@ -1,6 +1,7 @@
 #include "util/Environment.h"
 
 #include "util/Exceptions.h"
+#include "util/RegistryValues.h"
 #include "util/UniqueHandle.h"
 
 namespace {
@@ -30,20 +31,7 @@ int SetSystemEnvVar(const std::wstring& name, const std::wstring& value) {
 }
 
 std::wstring GetSystemEnvVar(const std::wstring& name) {
-    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
-    std::wstring value;
-    DWORD size = 0;
-    LSTATUS status;
-    do {
-        value.resize(size / sizeof(wchar_t) + 1);
-        size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        status = RegGetValueW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name.c_str(), flags, nullptr, value.data(),
-                              &size);
-    } while (status == ERROR_MORE_DATA);
-    if (status != ERROR_SUCCESS) return {};
-    value.resize(size / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return value;
+    return QueryRegistryString(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name).value_or(std::wstring());
 }
 
 int DeleteEnvValue(const std::wstring& name, HKEY root, const std::wstring& key) {

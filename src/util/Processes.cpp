@@ -8,6 +8,7 @@
 #include "util/Clock.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
 #include "util/UniqueHandle.h"
 
@@ -19,26 +20,32 @@ struct TWindowClassSearch {
 };
 
 std::vector<DWORD> ProcessIds() {
-    std::vector<DWORD> ids(1024);
-    for (;;) {
-        const DWORD capacity = static_cast<DWORD>(ids.size() * sizeof(DWORD));
-        DWORD used = 0;
-        if (!EnumProcesses(ids.data(), capacity, &used)) return {};
-        if (used < capacity) {
-            ids.resize(used / sizeof(DWORD));
-            return ids;
-        }
-        ids.resize(ids.size() * 2);  // the list may have been cut: ask again with more room
-    }
+    const TUniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return {};
+    std::vector<DWORD> ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+        ids.push_back(entry.th32ProcessID);
+    return ids;
 }
 
 // The full path of the process's executable into buffer; empty when the process cannot be queried.
 std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer) {
-    const TUniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process) return {};
-    DWORD length = static_cast<DWORD>(buffer.size());
-    if (!QueryFullProcessImageNameW(process.Get(), 0, buffer.data(), &length)) return {};
-    return std::wstring(buffer.data(), length);
+    if (const auto queryImageName = LaterSystemFunctions().QueryFullProcessImageNameW) {
+        const TUniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        DWORD length = static_cast<DWORD>(buffer.size());
+        if (!process || !queryImageName(process.Get(), 0, buffer.data(), &length)) return {};
+        return std::wstring(buffer.data(), length);
+    }
+    // Windows XP has neither that query nor its limited access right: the path of the main module
+    // is read from the process's memory.
+    static const auto moduleFileName =
+        LibraryFunction<decltype(&GetModuleFileNameExW)>(LoadSystemLibrary(L"psapi.dll"), "GetModuleFileNameExW");
+    const TUniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process || !moduleFileName) return {};
+    return std::wstring(buffer.data(),
+                        moduleFileName(process.Get(), nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
 }
 
 BOOL CALLBACK MatchWindowClass(HWND window, LPARAM param) {

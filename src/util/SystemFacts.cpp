@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "util/Exceptions.h"
+#include "util/RegistryValues.h"
+#include "util/SystemLibraries.h"
 #include "util/UniqueHandle.h"
 
 namespace {
@@ -71,18 +73,17 @@ bool IsDHCPEnabled() {
         const std::wstring adapter(name, length);
         if (adapter.front() != L'{' || adapter.back() != L'}') continue;
         // An interface without a readable EnableDHCP value has no DHCP setting.
-        DWORD enableDhcp = 0, size = sizeof(enableDhcp);
-        if (RegGetValueW(HKEY_LOCAL_MACHINE, (parameters + L"Interfaces\\" + adapter).c_str(), L"EnableDHCP",
-                         RRF_RT_REG_DWORD, nullptr, &enableDhcp, &size) == ERROR_SUCCESS &&
-            enableDhcp == 1)
+        if (QueryRegistryDword(HKEY_LOCAL_MACHINE, parameters + L"Interfaces\\" + adapter, L"EnableDHCP") == 1u)
             return true;
     }
     return false;
 }
 
 bool IsWOW64() {
+    const auto isWow64Process = LaterSystemFunctions().IsWow64Process;
     BOOL wow64 = FALSE;
-    if (!IsWow64Process(GetCurrentProcess(), &wow64)) throw EAssertionFailed(L"IsWOW64(): Bad process handle");
+    if (isWow64Process && !isWow64Process(GetCurrentProcess(), &wow64))
+        throw EAssertionFailed(L"IsWOW64(): Bad process handle");
     return wow64;
 }
 

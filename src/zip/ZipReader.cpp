@@ -168,9 +168,7 @@ const std::wstring& TZipReader::ArchivePath() const { return FArchive->Path(); }
 const TZipEntry* TZipReader::Find(const std::wstring& name) const {
     const std::wstring wanted = WithBackslashes(name);
     for (const TZipEntry& entry : FEntries) {
-        if (entry.Name.size() == wanted.size() &&
-            CompareStringOrdinal(WithBackslashes(entry.Name).c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
-            return &entry;
+        if (SameText(WithBackslashes(entry.Name), wanted)) return &entry;
     }
     return nullptr;
 }

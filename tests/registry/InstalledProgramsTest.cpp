@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 
@@ -104,7 +105,7 @@ TEST_F(InstalledProgramsTest, AServerRecordCountsOnlyForTheConfiguredEdition) {
         InitializeWith(c.ServerXE);
         EXPECT_EQ(LoadAllSupported()->FindByType(otDatabase) != nullptr, c.Listed)
             << (c.ServerXE ? "XE" : "SE") << " configured, recorded " << testing::PrintToString(c.RecordedType);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F(InstalledProgramsTest, AnOlderServerRecordStaysWhereItCannotBeTakenOver) 
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Record(L"Server_kdm"))) << c.Name;
         const TProgramInfo* server = list->FindByType(otDatabase);
         EXPECT_EQ(server ? server->Path : L"none", c.NewerRecord ? L"C:\\new\\" : L"none") << c.Name;
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
     }
 }
 

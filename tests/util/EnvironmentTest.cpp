@@ -72,8 +72,11 @@ TEST_F(EnvironmentVariables, SystemVariableIsWrittenExpandableAndReadUnexpanded)
     EXPECT_THAT(FListener.Received, ElementsAre(L"Environment"));
 
     const std::wstring path = L"%SystemRoot%\\system32;%SystemRoot%;C:\\oracle\\bin";
-    RegSetKeyValueW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, L"Path", REG_EXPAND_SZ, path.c_str(),
-                    static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
     EXPECT_EQ(GetSystemEnvVar(L"PATH"), path);
     RegWriteString(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, L"NLS_LANG", L"UKRAINIAN_UKRAINE.CL8MSWIN1251");
     EXPECT_EQ(GetSystemEnvVar(L"NLS_LANG"), L"UKRAINIAN_UKRAINE.CL8MSWIN1251");

@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include "RegistrySandbox.h"
+#include "util/Exceptions.h"
 #include "util/SystemFacts.h"
+#include "util/SystemLibraries.h"
 #include "util/UniqueHandle.h"
 
 namespace {
@@ -69,6 +71,27 @@ TEST(SystemFactsTest, WineRunsThisProgramAsAnAdministratorOn64BitWindows) {
     const bool has64BitWindows = GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
     EXPECT_EQ(IsWOW64(), has64BitWindows);
     EXPECT_EQ(RunningOnWOW64(), has64BitWindows);
+}
+
+BOOL WINAPI AnswersWow64(HANDLE, PBOOL wow64) {
+    *wow64 = TRUE;
+    return TRUE;
+}
+
+BOOL WINAPI FailsOnTheHandle(HANDLE, PBOOL) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+TEST(SystemFactsTest, IsWOW64AsksTheSystemsTestAndIsFalseWhereThereIsNone) {
+    TLaterSystemFunctions older;
+    SetLaterSystemFunctions(&older);
+    EXPECT_FALSE(IsWOW64()) << "XP before SP2 has no such test and no 64-bit edition";
+    older.IsWow64Process = &AnswersWow64;
+    EXPECT_TRUE(IsWOW64());
+    older.IsWow64Process = &FailsOnTheHandle;
+    EXPECT_THROW(IsWOW64(), EAssertionFailed);
+    SetLaterSystemFunctions(nullptr);
 }
 
 TEST(SystemFactsTest, PhysicalMemoryIsTheHostsInMegabytes) {
