@@ -1,5 +1,6 @@
 #include "engines/SimulatedProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -63,7 +64,8 @@ public:
     TLocalProgressMaxGenerator(int count, int target, IProgress& progress)
         : FStart(progress.GetPercent()), FPart(WholeShare(target - FStart, count)) {}
 
-    int LocalMax(int index) const { return FStart + (index + 1) * FPart; }
+    // Rounded shares may add up past the end of the bar; a target never lies beyond it.
+    int LocalMax(int index) const { return std::min(FStart + (index + 1) * FPart, 100); }
 
 private:
     static int WholeShare(int range, int count) {

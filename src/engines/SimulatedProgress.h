@@ -31,6 +31,7 @@ public:
     // (rounded half to even), replacing the previous divider. count must be at least 1.
     static void SetupLocalMax(int count, int target, IProgress& progress);
     // The target of item index (0-based): the start plus (index + 1) shares. The last target can
-    // differ from the divider's target by the rounding of the share. Raises without a divider.
+    // differ from the divider's target by the rounding of the share, but is never above 100.
+    // Raises without a divider.
     static int LocalMax(int index);
 };

@@ -227,6 +227,7 @@ TEST_F(SimulatedProgressTest, DividesTheRangeIntoWholeSharesRoundedHalfToEven) {
         {50, 45, 2, {48, 46}},            // -2.5: half to the even -2
         {40, 40, 5, {40, 40, 40, 40, 40}},
         {60, 90, 1, {90}},
+        {97, 100, 2, {99, 100}},          // 1.5 rounds to 2: the last share would end at 101
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "bar " << c.Bar << ", target " << c.Target << ", count " << c.Count);
