@@ -54,7 +54,8 @@ const char* const Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
 
 // The most bytes at the end of the log file that an update rewrites in place. A change further
 // back (an entry before a long one gains a child or an attribute) rewrites the whole file through
-// a temporary file instead: it costs about as much, and the file is replaced in one step.
+// a temporary file instead, which replaces the file in one step: no long write is made over the
+// only copy of the log.
 constexpr ULONGLONG InPlaceRewriteLimit = 64 * 1024;
 
 std::wstring WriteErrorContext(const std::wstring& fileName) { return L"Не вдалося записати файл журналу " + fileName; }
@@ -284,7 +285,7 @@ TNodeList::TChangePoint TNodeList::FindChange(ULONGLONG fileSize) const {
 }
 
 // From the changed entry up to the root: each entry's children after the part that stays, then
-// its end tag.
+// its end tag; each entry on the way grows by what its text grew.
 std::string TNodeList::ChangedText(const TChangePoint& change) const {
     std::string text;
     const size_t changedDepth = change.Path.size() - 1;

@@ -144,10 +144,11 @@ TEST(LogFileList, FileHoldsTheWholeTreeAfterEveryEntry) {
 
 // The file's identity: an update in place keeps it, a temporary file put in the file's place has its own.
 ULONGLONG FileIndex(const std::wstring& path) {
-    TUniqueFile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    TUniqueFile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file || !GetFileInformationByHandle(file.Get(), &information)) ADD_FAILURE() << "no file index, error " << GetLastError();
+    if (!file || !GetFileInformationByHandle(file.Get(), &information))
+        ADD_FAILURE() << "no file index, error " << GetLastError();
     return (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
 }
 
@@ -194,6 +195,15 @@ TEST(LogFileList, FileIsUpdatedInPlaceWhenTheChangeIsNearItsEnd) {
          [&] {
              event->AddAttribute(L"Late", L"так");
              serverLog.LogText(L"ще", L"Step");
+         },
+         InPlace},
+        {"an entry that was logged into a file of its own first",
+         [&] {
+             auto part = std::make_unique<TTimedNode>(L"InstallEvent", L"OnAfterInstall");
+             TLogTarget(*part, temp / L"part.xml").LogText(L"окремо", L"");
+             TNodeList& added = *part;
+             armLog.AddLogNode(std::move(part));
+             TLogTarget(added, file).LogText(L"разом", L"");
          },
          InPlace},
         {"an operation with entries gains an attribute",
@@ -262,7 +272,8 @@ TEST(LogFileList, AnEntryThatCouldNotBeWrittenIsWrittenWithTheNext) {
     TLogTarget log(main.Add(std::make_unique<TTimedNode>(L"TArmInstall", L"Програма")), file);
     log.LogText(L"один", L"");
     {
-        TUniqueFile reader(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        TUniqueFile reader(
+            CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(reader);
         EXPECT_THROW(log.LogText(L"два", L""), EOSError);
         EXPECT_FALSE(FileExists(file + L".tmp"));
