@@ -7,30 +7,21 @@
 #include "config/ConfigController.h"
 #include "core/InstallerCore.h"
 #include "core/StartupChecks.h"
-#include "util/Exceptions.h"
 #include "gui/Application.h"
-#include "util/Text.h"
 
 namespace {
 
-const wchar_t* const ApplicationTitle = L"НОРВІК";
-
-// The box for an error nobody handled: the program cannot go on.
-void ShowFatalError(const std::wstring& text) {
-    MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
+// An error that reaches this level (one raised while the configuration loads) ends the program
+// after the application's error box; those raised in the wizard's handlers end in the same box
+// and the wizard goes on.
 int Run() {
     try {
         GetInstallerCore().Initialize();
-        Application().SetTitle(ApplicationTitle);
         Application().SetHelpFile(L"setup.chm");
         Application().Run();
         return 0;
-    } catch (const Exception& error) {
-        ShowFatalError(error.Message());
-    } catch (const std::exception& error) {
-        ShowFatalError(DecodeText(error.what(), CP_ACP));
+    } catch (...) {
+        Application().HandleException();
     }
     return 1;
 }
@@ -45,6 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return 0;
     }
     CoInitialize(nullptr);
+    Application().SetTitle(L"НОРВІК");
     const int exitCode = Run();
     Application().DestroyMainForm();
     ReleaseInstallerCore();

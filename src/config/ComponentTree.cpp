@@ -53,5 +53,5 @@ bool IsRelevant(const TXMLStoredObject& component) {
     const TInstalledProgramInfoList* installed = core.GetInstalledPrograms();
     const bool isInstalled = type < OperationTypeCount && installed &&
                              installed->AnyInstalled({static_cast<TOperationType>(type)});
-    return core.ActionType(iatUnknown) == iatInstall ? !isInstalled : isInstalled;
+    return core.GetActionType() == iatInstall ? !isInstalled : isInstalled;
 }

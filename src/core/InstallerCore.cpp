@@ -129,11 +129,6 @@ TComponentTreeNodeList& TInstallerCore::GetComponentTree() {
     return *FComponentTree;
 }
 
-TInstallActionType TInstallerCore::ActionType(TInstallActionType newValue) {
-    if (newValue != iatUnknown) FActionType = newValue;
-    return FActionType;
-}
-
 void TInstallerCore::Initialize() {
     const TInitWindowScope initWindow;
     ProcessMessages();

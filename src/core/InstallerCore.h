@@ -53,8 +53,9 @@ public:
     virtual TComponentTreeNodeList& GetComponentTree() = 0;
     // None before the registry is read.
     virtual const TInstalledProgramInfoList* GetInstalledPrograms() const = 0;
-    // Stores NewValue unless it is iatUnknown; returns the stored action.
-    virtual TInstallActionType ActionType(TInstallActionType newValue) = 0;
+    // The current action: install, repair or uninstall; iatUnknown until one is chosen.
+    virtual TInstallActionType GetActionType() const = 0;
+    virtual void SetActionType(TInstallActionType action) = 0;
     virtual void Initialize() = 0;
     // Drops the kept IUI, before the main window goes.
     virtual void ReleaseUI() = 0;
@@ -103,7 +104,8 @@ public:
     const TOperationTypesUtils* GetOperationTypes() const override { return FOperationTypes.get(); }
     TComponentTreeNodeList& GetComponentTree() override;
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
-    TInstallActionType ActionType(TInstallActionType newValue) override;
+    TInstallActionType GetActionType() const override { return FActionType; }
+    void SetActionType(TInstallActionType action) override { FActionType = action; }
     // Shows the initialisation window, loads the configuration and opens the wizard.
     void Initialize() override;
     void ReleaseUI() override { FUI = nullptr; }

@@ -57,6 +57,13 @@ HFONT MessageFont() {
     return font.Handle();
 }
 
+bool CanFocusWindow(HWND window) {
+    if (!IsWindowVisible(window)) return false;
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
 TControl::~TControl() {
     if (FHandle) {
         RemovePropW(FHandle, kControlProperty);
@@ -68,10 +75,9 @@ TControl* TControl::FromHandle(HWND window) {
     return window ? static_cast<TControl*>(GetPropW(window, kControlProperty)) : nullptr;
 }
 
-void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
-                            const TControlParams& params, const std::wstring& text) {
-    FAlign = params.Align;
-    const TBounds& b = params.Bounds;
+void TControl::CreateWindowHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                                  const TBounds& b, TAlign align, const std::wstring& text) {
+    FAlign = align;
     HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, ScaleByDpi(b.Left), ScaleByDpi(b.Top),
                                   ScaleByDpi(b.Width), ScaleByDpi(b.Height), parent, nullptr,
                                   GetModuleHandleW(nullptr), this);
@@ -148,4 +154,12 @@ HBRUSH TControl::ParentBackground(HDC dc) const {
 
 void TControl::SetFocus() {
     ::SetFocus(FHandle);
+}
+
+void TControl::Update() {
+    UpdateWindow(FHandle);
+}
+
+void TControl::BringToFront() {
+    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -114,8 +114,9 @@ void PaintXProgress(HDC dc, int width, int height, const TXProgressProperties& p
 
 // --- TXProgress ------------------------------------------------------------------------------
 
-TXProgress::TXProgress(TControl& parent, const TXProgressParams& params) : FProperties(params.Properties) {
-    CreateContainer(kXProgressClass, WS_CHILD | WS_VISIBLE, 0, parent.Handle(), params, {});
+TXProgress::TXProgress(TControl& parent, const TXProgressParams& params)
+    : FProperties(params.Properties), FFont(params.Font) {
+    CreateContainer(kXProgressClass, WS_CHILD, 0, parent.Handle(), params, {});
     FProperties.Position = std::min(FProperties.Position, FProperties.Max);
     SetBorderWidth(FProperties.BorderWidth);
 }
@@ -194,7 +195,7 @@ void TXProgress::Paint() {
         HDC buffer = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
         const HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
-        PaintXProgress(buffer, client.right, client.bottom, FProperties, FFont);
+        PaintXProgress(buffer, client.right, client.bottom, FProperties, FFont.Handle());
         BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
         SelectObject(buffer, oldBitmap);
         DeleteObject(bitmap);
@@ -210,12 +211,8 @@ LRESULT TXProgress::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;  // the paint covers every pixel
-    case WM_SETFONT:
-        FFont = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) Repaint();
-        return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(FFont);
+        return reinterpret_cast<LRESULT>(FFont.Handle());
     case WM_SIZE:
         InvalidateRect(Handle(), nullptr, FALSE);
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/Container.h"
+#include "gui/Font.h"
 
 #include <functional>
 #include <string>
@@ -26,9 +27,12 @@ struct TXProgressProperties {
     TCaptionType CaptionType = ctCustom;
 };
 
-struct TXProgressParams : TControlParams {
-    TXProgressParams() { Bounds = {0, 0, 150, 16}; }
-    TXProgressProperties Properties;
+struct TXProgressParams {
+    TBounds Bounds{0, 0, 150, 16};
+    TAlign Align = alNone;
+    bool Visible = true;
+    TXProgressProperties Properties{};
+    TFontStyle Font{};  // of the caption
 };
 
 // C1 + step * (C2 - C1) / steps per channel, rounded to the nearest integer (ties to even).
@@ -72,5 +76,5 @@ private:
     void Paint();
 
     TXProgressProperties FProperties;
-    HFONT FFont = nullptr;
+    TFont FFont;
 };

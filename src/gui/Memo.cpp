@@ -16,7 +16,7 @@ std::wstring WithCrLfLineEnds(const std::wstring& text) {
 }  // namespace
 
 TMemo::TMemo(TControl& parent, const TMemoParams& params) {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
+    DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
     if (params.ReadOnly) style |= ES_READONLY;
     CreateHandle(L"EDIT", style, WS_EX_CLIENTEDGE, parent.Handle(), params, WithCrLfLineEnds(params.Text));
 }

@@ -4,8 +4,11 @@
 
 #include "gui/Control.h"
 
-struct TMemoParams : TControlParams {
-    std::wstring Text;  // lines end in CR LF; a bare LF is taken as a line end too
+struct TMemoParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Text{};  // lines end in CR LF; a bare LF is taken as a line end too
     bool ReadOnly = false;
 };
 

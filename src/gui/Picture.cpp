@@ -1,7 +1,7 @@
 #include "gui/Picture.h"
 
 TPicture::TPicture(TControl& parent, const TPictureParams& params) : FStretch(params.Stretch) {
-    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, parent.Handle(), params, {});
+    CreateHandle(L"STATIC", WS_CHILD | SS_OWNERDRAW, 0, parent.Handle(), params, {});
     if (params.PictureId) SetPicture(TBitmap::FromResource(params.PictureId));
 }
 

@@ -5,7 +5,10 @@
 #include "gui/Bitmap.h"
 #include "gui/Control.h"
 
-struct TPictureParams : TControlParams {
+struct TPictureParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
     int PictureId = 0;  // a bitmap resource of the program; 0: empty
     bool Stretch = false;
 };

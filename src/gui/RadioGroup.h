@@ -7,9 +7,12 @@
 #include <functional>
 #include <vector>
 
-struct TRadioGroupParams : TControlParams {
-    std::wstring Caption;  // the frame's caption; may be empty
-    std::vector<std::wstring> Items;
+struct TRadioGroupParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Caption{};  // the frame's caption; may be empty
+    std::vector<std::wstring> Items{};
     int ItemIndex = -1;  // -1: none selected
 };
 

@@ -5,7 +5,10 @@
 #include "gui/Bitmap.h"
 #include "gui/Container.h"
 
-struct TTiledBackgroundParams : TControlParams {
+struct TTiledBackgroundParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
     int TextureId = 0;  // a bitmap resource of the program
 };
 

@@ -102,13 +102,13 @@ TEST_F(ComponentTreeTest, RelevanceFollowsTheActionWhenNothingIsInstalled) {
     IInstallerCore& core = GetInstallerCore();
     const TInstallXMLConfigElement& arm = *Tree().FindByClassName(L"TArm1Props");
 
-    core.ActionType(iatInstall);
+    core.SetActionType(iatInstall);
     EXPECT_TRUE(IsRelevant(arm));
     EXPECT_TRUE(Tree().HasRelevant());
     EXPECT_FALSE(Tree().Items(1).HasRelevant());
 
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
-        core.ActionType(action);
+        core.SetActionType(action);
         EXPECT_FALSE(IsRelevant(arm));
         EXPECT_FALSE(Tree().HasRelevant());
     }
@@ -126,11 +126,11 @@ TEST_F(ComponentTreeTest, AnInstalledProductIsRelevantOnlyForRepairAndUninstall)
     const TInstallXMLConfigElement& installed = *Tree().FindByClassName(L"TArm1Props");
     const TInstallXMLConfigElement& notInstalled = *Tree().FindByClassName(L"TArm2Props");
 
-    core.ActionType(iatInstall);
+    core.SetActionType(iatInstall);
     EXPECT_FALSE(IsRelevant(installed));
     EXPECT_TRUE(IsRelevant(notInstalled));
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
-        core.ActionType(action);
+        core.SetActionType(action);
         EXPECT_TRUE(IsRelevant(installed));
         EXPECT_FALSE(IsRelevant(notInstalled));
     }
