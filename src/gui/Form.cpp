@@ -151,11 +151,12 @@ int TForm::ShowModal() {
 }
 
 void TForm::FocusActiveControl() {
-    if (FActiveControl && FActiveControl->CanFocus()) {
+    if (FActiveControl && FActiveControl->CanFocus())
         FActiveControl->SetFocus();
-    } else if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) {
+    else if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE); first && CanFocusWindow(first))
         ::SetFocus(first);
-    }
+    else
+        SetFocus();  // no control can take it: the form's own keys still work
 }
 
 void TForm::EnsureFocus() {
@@ -237,6 +238,12 @@ bool PreTranslateMessage(MSG& msg) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
     if (!form) return false;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd != root && !CanFocusWindow(msg.hwnd)) {
+        // A key for a control the user cannot see (the focus stayed behind in a hidden panel):
+        // dropped, and the focus moves to where the next key can work.
+        form->EnsureFocus();
+        return true;
+    }
     // Key handlers run here, outside any window procedure; nothing they throw leaves the loop.
     try {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && PreviewKey(*form, msg)) return true;

@@ -34,7 +34,7 @@ public:
     void SetClientSize(int width, int height);  // 96-DPI pixels
     void CenterOnScreen();
     // The control that gets the focus when the form is shown or activated; by default (and while
-    // the user cannot reach it) the first tab stop.
+    // the user cannot reach it) the first tab stop, without one the form itself.
     void SetActiveControl(TControl* control) { FActiveControl = control; }
     // The button Enter presses when the focus is not on a button; nullptr: none.
     TButton* DefaultButton() const { return FDefaultButton; }
