@@ -132,10 +132,6 @@ void TControl::SetEnabled(bool enabled) {
     EnableWindow(FHandle, enabled);
 }
 
-bool TControl::Visible() const {
-    return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 void TControl::SetVisible(bool visible) {
     ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
     // Hidden aligned controls give up their place.

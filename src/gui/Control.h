@@ -64,8 +64,6 @@ public:
     void SetText(const std::wstring& text);
     bool Enabled() const;
     void SetEnabled(bool enabled);
-    // The control's own visibility: true for a shown control on a hidden parent.
-    bool Visible() const;
     void SetVisible(bool visible);
     // Visible and enabled together with every window the control lies in: the user can reach it.
     bool CanFocus() const { return CanFocusWindow(FHandle); }

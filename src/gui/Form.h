@@ -28,7 +28,6 @@ public:
     void Show();
     // Shows the form and runs a message loop until a modal result is set; then hides the form.
     int ShowModal();
-    int ModalResult() const { return FModalResult; }
     void SetModalResult(int result) { FModalResult = result; }
 
     void SetClientSize(int width, int height);  // 96-DPI pixels

@@ -118,66 +118,16 @@ TXProgress::TXProgress(TControl& parent, const TXProgressParams& params)
     : FProperties(params.Properties), FFont(params.Font) {
     CreateContainer(kXProgressClass, WS_CHILD, 0, parent.Handle(), params, {});
     FProperties.Position = std::min(FProperties.Position, FProperties.Max);
-    SetBorderWidth(FProperties.BorderWidth);
-}
-
-void TXProgress::SetMax(int value) {
-    if (value < FProperties.Position) SetPosition(value);
-    FProperties.Max = value;
-    Repaint();
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int border = FProperties.BorderWidth;
+    if (border <= 0 || border >= client.bottom || border >= client.right) FProperties.BorderWidth = 1;
 }
 
 void TXProgress::SetPosition(int value) {
     FProperties.Position = std::min(value, FProperties.Max);
     Repaint();
     if (OnChange) OnChange();
-}
-
-void TXProgress::SetStep(int value) {
-    FProperties.Step = value;
-    Repaint();
-}
-
-void TXProgress::SetBorderWidth(int value) {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    FProperties.BorderWidth = value > 0 && value < client.bottom && value < client.right ? value : 1;
-    Repaint();
-}
-
-void TXProgress::SetBackgroundColor(COLORREF value) {
-    FProperties.BackgroundColor = value;
-    Repaint();
-}
-
-void TXProgress::SetBarColor(COLORREF value) {
-    FProperties.BarColor = value;
-    Repaint();
-}
-
-void TXProgress::SetGradientColor(COLORREF value) {
-    FProperties.GradientColor = value;
-    Repaint();
-}
-
-void TXProgress::SetBarType(TBarType value) {
-    FProperties.BarType = value;
-    Repaint();
-}
-
-void TXProgress::SetBlockMultiply(float value) {
-    FProperties.BlockMultiply = value;
-    Repaint();
-}
-
-void TXProgress::SetCaption(const std::wstring& value) {
-    FProperties.Caption = value;
-    Repaint();
-}
-
-void TXProgress::SetCaptionType(TCaptionType value) {
-    FProperties.CaptionType = value;
-    Repaint();
 }
 
 void TXProgress::Repaint() {

@@ -43,28 +43,17 @@ std::wstring ProgressCaption(const TXProgressProperties& properties);
 // Paints the whole control, width x height device pixels, at the origin of the device context.
 void PaintXProgress(HDC dc, int width, int height, const TXProgressProperties& properties, HFONT font);
 
-// A container only for the window class and procedure of its own; it holds no children.
+// A container only for the window class and procedure of its own; it holds no children. What it
+// shows comes with the creation struct; as the control is made, Position is brought down to Max,
+// and a BorderWidth that is not above 0 and below both the height and the width becomes 1.
 class TXProgress : public TContainer {
 public:
     TXProgress(TControl& parent, const TXProgressParams& params);
 
     const TXProgressProperties& Properties() const { return FProperties; }
 
-    // Every setter repaints at once.
-    // Moves Position down first when the new end is below it.
-    void SetMax(int value);
-    // Clamped to at most Max; fires OnChange.
+    // Clamped to at most Max; repaints at once and fires OnChange.
     void SetPosition(int value);
-    void SetStep(int value);
-    // Accepted when above 0 and below both the height and the width; otherwise 1.
-    void SetBorderWidth(int value);
-    void SetBackgroundColor(COLORREF value);
-    void SetBarColor(COLORREF value);
-    void SetGradientColor(COLORREF value);
-    void SetBarType(TBarType value);
-    void SetBlockMultiply(float value);
-    void SetCaption(const std::wstring& value);
-    void SetCaptionType(TCaptionType value);
 
     std::function<void()> OnChange;
 

@@ -21,13 +21,9 @@ TMemo::TMemo(TControl& parent, const TMemoParams& params) {
     CreateHandle(L"EDIT", style, WS_EX_CLIENTEDGE, parent.Handle(), params, WithCrLfLineEnds(params.Text));
 }
 
-void TMemo::SelectAll() {
-    SendMessageW(Handle(), EM_SETSEL, 0, -1);
-}
-
 bool TMemo::KeyDown(WORD key, TShiftState shift) {
     if (key != 'A' || shift != ssCtrl) return false;
-    SelectAll();
+    SendMessageW(Handle(), EM_SETSEL, 0, -1);
     return true;
 }
 

@@ -16,8 +16,6 @@ class TMemo : public TControl {
 public:
     TMemo(TControl& parent, const TMemoParams& params);
 
-    void SelectAll();
-
     bool KeyDown(WORD key, TShiftState shift) override;
     HBRUSH ControlColor(HDC dc) override;
 };

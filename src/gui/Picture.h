@@ -17,9 +17,6 @@ class TPicture : public TControl {
 public:
     TPicture(TControl& parent, const TPictureParams& params);
 
-    const TBitmap& Picture() const { return FPicture; }
-    void SetPicture(TBitmap picture);
-
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 
 private:

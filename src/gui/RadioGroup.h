@@ -20,7 +20,6 @@ class TRadioGroup : public TContainer {
 public:
     TRadioGroup(TControl& parent, const TRadioGroupParams& params);
 
-    int ItemCount() const { return static_cast<int>(FItems.size()); }
     // The selected item, or -1 when none is.
     int ItemIndex() const;
     // Selects the item (-1: none) without firing OnClick.

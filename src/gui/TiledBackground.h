@@ -17,8 +17,6 @@ public:
     TTiledBackground(TControl& parent, const TTiledBackgroundParams& params);
     ~TTiledBackground() override;
 
-    const TBitmap& Texture() const { return FTexture; }
-
     HBRUSH ChildBackground(HDC dc, HWND painted) override;
 
 private:

@@ -4,16 +4,10 @@
 
 #include <commctrl.h>
 
-TToolButton::TToolButton(TControl& parent, const TToolButtonParams& params) {
+TToolButton::TToolButton(TControl& parent, const TToolButtonParams& params)
+    : FPicture(params.PictureId ? TBitmap::FromResource(params.PictureId) : TBitmap()), FGreyed(FPicture.Greyed()) {
     CreateHandle(L"BUTTON", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, parent.Handle(), params, params.Caption);
     SetWindowSubclass(Handle(), &TToolButton::TrackMouse, 0, reinterpret_cast<DWORD_PTR>(this));
-    if (params.PictureId) SetPicture(TBitmap::FromResource(params.PictureId));
-}
-
-void TToolButton::SetPicture(TBitmap picture) {
-    FGreyed = picture.Greyed();
-    FPicture = std::move(picture);
-    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TToolButton::Command(WORD notifyCode) {

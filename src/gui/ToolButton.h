@@ -17,8 +17,6 @@ class TToolButton : public TControl, public TClickable {
 public:
     TToolButton(TControl& parent, const TToolButtonParams& params);
 
-    void SetPicture(TBitmap picture);
-
     void Command(WORD notifyCode) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 

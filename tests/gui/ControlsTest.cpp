@@ -517,7 +517,7 @@ TEST(ProgressBar, PositionStaysWithinTheRange) {
     bar.SetPosition(41);
     EXPECT_EQ(bar.Position(), 40);
     bar.SetVisible(false);
-    EXPECT_FALSE(bar.Visible());
+    EXPECT_FALSE(IsWindowVisible(bar.Handle()));
 }
 
 // ---- Backgrounds and pictures
@@ -533,7 +533,7 @@ TEST(TiledBackground, PaintsTheTextureAndItsControlsShowItAlignedBehindThem) {
     TPicture logo(background, {.Bounds = {170, 20, 150, 147}, .PictureId = IDB_WELCOME_LOGO});
     form.Show();
 
-    const TBitmap& texture = background.Texture();
+    const TBitmap texture = TBitmap::FromResource(IDB_WELCOME_TEXTURE);
     ASSERT_EQ(texture.Width(), 128);
     const auto texturePixel = [&](int x, int y) { return ToColorRef(BitmapPixel(texture, x % 128, y % 128)); };
     const HWND area = background.Handle();
@@ -543,7 +543,7 @@ TEST(TiledBackground, PaintsTheTextureAndItsControlsShowItAlignedBehindThem) {
     EXPECT_EQ(ScreenPixel(onTexture.Handle(), 140, 35), texturePixel(37 + 140, 53 + 35));
     EXPECT_EQ(ScreenPixel(onPanel.Handle(), 55, 25), RGB(255, 255, 255));
     // The logo blended over the texture: clear corners, the mark and the word mark.
-    const TBitmap& picture = logo.Picture();
+    const TBitmap picture = TBitmap::FromResource(IDB_WELCOME_LOGO);
     for (const POINT& p : {POINT{1, 1}, POINT{75, 52}, POINT{75, 70}, POINT{20, 130}, POINT{60, 130}}) {
         const COLORREF expected = Blend(BitmapPixel(picture, p.x, p.y), texturePixel(170 + p.x, 20 + p.y));
         EXPECT_TRUE(CloseColors(ScreenPixel(logo.Handle(), p.x, p.y), expected)) << p.x << "," << p.y;
