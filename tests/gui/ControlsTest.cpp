@@ -305,10 +305,14 @@ protected:
         FForm.Show();
         ProcessMessagesAsTheProgram();
     }
+    // The key as the window gets it, whether it has the focus or not.
+    void Post(HWND target, WORD key) {
+        PostKey(target, key);
+        ProcessMessagesAsTheProgram();
+    }
     void Press(HWND focus, WORD key) {
         SetFocus(focus);
-        PostKey(focus, key);
-        ProcessMessagesAsTheProgram();
+        Post(focus, key);
     }
 
     TTestForm FForm;
@@ -349,15 +353,13 @@ TEST_F(KeyboardTest, SpaceAndTabReachOnlyWhatTheUserCanSee) {
     // The focus stays on a button whose panel is hidden under it; Space must not press it.
     SetFocus(FOther.Handle());
     FPanel.SetVisible(false);
-    PostKey(FOther.Handle(), VK_SPACE);
-    ProcessMessagesAsTheProgram();
+    Post(FOther.Handle(), VK_SPACE);
     EXPECT_EQ(FOtherPresses, 1);
     FPanel.SetVisible(true);
 
     Press(FOther.Handle(), VK_TAB);
     EXPECT_EQ(GetFocus(), FLink.Handle()) << "a link is a tab stop";
-    PostKey(FLink.Handle(), VK_SPACE);
-    ProcessMessagesAsTheProgram();
+    Post(FLink.Handle(), VK_SPACE);
     EXPECT_EQ(FLinkPresses, 1);
     FLink.SetVisible(false);
     Press(FOther.Handle(), VK_TAB);
