@@ -112,10 +112,14 @@ void TControl::SetBounds(const TBounds& b) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::wstring TControl::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
+std::wstring TextOfWindow(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+std::wstring TControl::Text() const {
+    return TextOfWindow(FHandle);
 }
 
 void TControl::SetText(const std::wstring& text) {

@@ -44,6 +44,8 @@ HFONT MessageFont();
 
 // Whether the user can reach the window: it and every window it lies in are visible and enabled.
 bool CanFocusWindow(HWND window);
+// The window's text (a control's caption).
+std::wstring TextOfWindow(HWND window);
 
 class TContainer;
 

@@ -64,9 +64,7 @@ struct THotKeySearch {
 BOOL CALLBACK FindHotKeyButton(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<THotKeySearch*>(data);
     if (!CanFocusWindow(window) || !ShowsHotKey(window)) return TRUE;
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    caption.resize(static_cast<std::size_t>(GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
-    const wchar_t hotKey = HotKeyOf(caption);
+    const wchar_t hotKey = HotKeyOf(TextOfWindow(window));
     if (hotKey == 0 || UpperCase(hotKey) != search.Key) return TRUE;
     search.Found = window;
     return FALSE;

@@ -43,8 +43,8 @@ public:
     TButton* CancelButton() const { return FCancelButton; }
 
     // While the form is active: unless a control of the form that the user can reach has the
-    // focus (a control that was hidden or disabled loses it), the focus goes to the active control
-    // or the first tab stop.
+    // focus (a control that was hidden or disabled loses it), the focus goes where the form gives
+    // it when activated (see SetActiveControl).
     void EnsureFocus();
 
     // Keys reach the form before the focused control: Escape; Enter presses the focused button, or
