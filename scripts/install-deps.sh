@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build make
-  g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev googletest
+  g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 wine64
   xvfb xauth imagemagick
-  zip unzip
+  zip unzip locales
 )
 
 missing=()

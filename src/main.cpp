@@ -8,14 +8,32 @@
 #include "core/InstallerCore.h"
 #include "core/StartupChecks.h"
 #include "gui/Application.h"
+#include "util/MessageDialogs.h"
+#include "util/SystemLibraries.h"
+#include "wizard/InstallerWindows.h"
 
 namespace {
+
+// COM in this thread for the life of the object.
+class TComInitialization {
+public:
+    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComInitialization() {
+        if (FInitialized) CoUninitialize();
+    }
+    TComInitialization(const TComInitialization&) = delete;
+    TComInitialization& operator=(const TComInitialization&) = delete;
+
+private:
+    bool FInitialized;
+};
 
 // An error that reaches this level (one raised while the configuration loads) ends the program
 // after the application's error box; those raised in the wizard's handlers end in the same box
 // and the wizard goes on.
-int Run() {
+int Run(IInstallerWindows& windows) {
     try {
+        GetInstallerCore().SetWindows(&windows);
         GetInstallerCore().Initialize();
         Application().SetHelpFile(L"setup.chm");
         Application().Run();
@@ -29,19 +47,18 @@ int Run() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    HardenDllSearchPath();  // before anything can load a library by name from the medium's folder
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!CanRun()) {
-        ReleaseSingleInstance();
-        return 0;
-    }
-    CoInitialize(nullptr);
+    TUniqueHandle instanceMutex;  // held until the process ends
+    TMessageDialogPrompt prompt;
+    if (!CanRun(instanceMutex, prompt)) return 0;
+    const TComInitialization com;
     Application().SetTitle(L"НОРВІК");
-    const int exitCode = Run();
+    TInstallerWindows windows;  // outlives the core, which keeps a reference
+    const int exitCode = Run(windows);
     Application().DestroyMainForm();
     ReleaseInstallerCore();
     SetConfigController(nullptr);
-    CoUninitialize();
-    ReleaseSingleInstance();
     return exitCode;
 }

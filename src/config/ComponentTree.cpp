@@ -1,8 +1,6 @@
 #include "config/ComponentTree.h"
 
 #include "config/ConfigController.h"
-#include "core/InstallerCore.h"
-#include "registry/InstalledPrograms.h"
 
 void TComponentTreeNodeList::LoadFromNode(const TXmlNode& element) {
     for (const TXmlNode& child : element.ChildNodes()) {
@@ -22,9 +20,9 @@ TInstallXMLConfigElement* TComponentTreeNodeList::FindByClassName(const std::wst
     return nullptr;
 }
 
-bool TComponentTreeNodeList::HasRelevant() const {
+bool TComponentTreeNodeList::HasRelevant(const TRelevance& isRelevant) const {
     for (const auto& node : FItems)
-        if (node->HasRelevant()) return true;
+        if (node->HasRelevant(isRelevant)) return true;
     return false;
 }
 
@@ -45,13 +43,6 @@ void TComponentTreeNode::Load() {
     if (FElement.HasChildNodes()) FChildren.LoadFromNode(FElement);
 }
 
-bool TComponentTreeNode::HasRelevant() const { return FChildren.HasRelevant() || FComponentList.HasRelevant(); }
-
-bool IsRelevant(const TXMLStoredObject& component) {
-    IInstallerCore& core = GetInstallerCore();
-    const int type = core.GetParams().GetComponentType(component);
-    const TInstalledProgramInfoList* installed = core.GetInstalledPrograms();
-    const bool isInstalled = type < OperationTypeCount && installed &&
-                             installed->AnyInstalled({static_cast<TOperationType>(type)});
-    return core.GetActionType() == iatInstall ? !isInstalled : isInstalled;
+bool TComponentTreeNode::HasRelevant(const TRelevance& isRelevant) const {
+    return FChildren.HasRelevant(isRelevant) || FComponentList.HasRelevant(isRelevant);
 }

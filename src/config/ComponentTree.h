@@ -13,12 +13,12 @@ class TComponentTreeNode;
 
 class TComponentTreeNodeList {
 public:
-    // Creates and loads a node for every child element of Element named "Node".
+    // Creates and loads a node for every child element of element that is named "Node".
     void LoadFromNode(const TXmlNode& element);
     // The component of that class: a node's own component wins over its subtree, and the
     // first node in document order that yields one wins among siblings.
     TInstallXMLConfigElement* FindByClassName(const std::wstring& name) const;
-    bool HasRelevant() const;
+    bool HasRelevant(const TRelevance& isRelevant) const;
 
     size_t Count() const { return FItems.size(); }
     TComponentTreeNode& Items(size_t index) const { return *FItems.at(index); }
@@ -35,7 +35,7 @@ public:
     TXmlNode GetParentNode() const override { return FElement; }
     // Reads Caption, Tip and Components from the node's element, then its child nodes.
     void Load() override;
-    bool HasRelevant() const;
+    bool HasRelevant(const TRelevance& isRelevant) const;
 
     const std::wstring& Caption() const { return FCaption; }
     const std::wstring& Tip() const { return FTip; }
@@ -53,7 +53,3 @@ private:
     TComponentTreeNodeCL FComponentList;
     TComponentTreeNodeList FChildren;
 };
-
-// Whether the component matters for the current action: during install one that is not
-// installed yet, during repair and uninstall one that is.
-bool IsRelevant(const TXMLStoredObject& component);

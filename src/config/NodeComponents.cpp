@@ -65,8 +65,8 @@ void TComponentTreeNodeCL::ParseComponents(const std::wstring& text) {
     for (const std::wstring& item : items) AddByClassName(TrimText(item));
 }
 
-bool TComponentTreeNodeCL::HasRelevant() const {
+bool TComponentTreeNodeCL::HasRelevant(const TRelevance& isRelevant) const {
     for (const auto& component : FItems)
-        if (IsRelevant(*component)) return true;
+        if (isRelevant(*component)) return true;
     return false;
 }

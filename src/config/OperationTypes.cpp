@@ -1,7 +1,7 @@
 #include "config/OperationTypes.h"
 
 #include "config/ComponentProperties.h"
-#include "core/InstallParams.h"
+#include "config/InstallParams.h"
 #include "util/Exceptions.h"
 
 namespace {

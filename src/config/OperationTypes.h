@@ -13,7 +13,7 @@ public:
     explicit TOperationTypesUtils(const TCustomInstallParams* params);
 
     bool IsAvailable(TOperationType type) const;
-    // The lowest type 1..19 whose component's RegistryKey equals Key exactly.
+    // The lowest type 1..19 whose component's RegistryKey equals key exactly.
     bool FindByRegistryKey(const std::wstring& key, TOperationType& type) const;
 
     TOperationsTypeSet ArmTypes, SchemeTypes, VideoTypes, AvailableTypes;

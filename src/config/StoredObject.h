@@ -39,7 +39,7 @@ public:
 
     const std::vector<TProperty>& Items() const { return FItems; }
 
-    // The ordinal of Text among Names, compared without regard to case; EPropertyError otherwise.
+    // The ordinal of text among names, compared without regard to case; EPropertyError otherwise.
     static int EnumerationValue(const std::wstring& text, const TEnumNames& names);
 
 private:

@@ -5,7 +5,6 @@
 #include <cwchar>
 
 #include "config/ConfigController.h"
-#include "util/MessageDialogs.h"
 #include "util/Text.h"
 #include "util/SystemFacts.h"
 #include "util/FileSystem.h"
@@ -39,17 +38,16 @@ std::wstring TProduct::ProgramFile() const {
     return {};
 }
 
-int TProduct::Run() const {
+int TProduct::Run(IUserPrompt& prompt) const {
     const std::wstring programFile = ProgramFile();
     if (programFile.empty() || !FileExists(programFile)) {
-        MessageDlg(L"Не знайдено файл " + Executable(), mtWarning, mbOKOnly);
+        prompt.Warn(L"Не знайдено файл " + Executable());
         return 0;
     }
     if (Fx64 && !SystemFacts().IsWOW64() &&
-        MessageDlg(L"\"" + FCaption +
-                       L"\" призначено для 64-розрядної системи,\r\n дана ситема 32 розрядна - тому можлива "
-                       L"некоректна робота.\r\nЗапустити файл?",
-                   mtWarning, mbYesNo) != mrYes)
+        !prompt.ConfirmWarning(L"\"" + FCaption +
+                               L"\" призначено для 64-розрядної системи,\r\n дана ситема 32 розрядна - тому можлива "
+                               L"некоректна робота.\r\nЗапустити файл?"))
         return 0;
     // The program path is quoted, so that folders with blanks in their names (the medium's
     // own, for one) cannot make the system start some other program; the arguments follow
@@ -71,7 +69,7 @@ bool TThirdPartyProducts::AnySelected() const {
     return false;
 }
 
-void TThirdPartyProducts::RunSelected() const {
+void TThirdPartyProducts::RunSelected(IUserPrompt& prompt) const {
     for (size_t i = 0; i < Count(); ++i)
-        if (Items(i).Selected()) Items(i).Run();
+        if (Items(i).Selected()) Items(i).Run(prompt);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/ConfigItemList.h"
+#include "util/UserPrompt.h"
 
 class TProduct : public TConfigListItem {
 public:
@@ -27,8 +28,8 @@ public:
 
     // Starts the product and waits for it; returns its exit code, -1 when it could not be
     // started, 0 when it was not started (program missing, or the user declined to run a
-    // 64-bit product on 32-bit Windows).
-    int Run() const;
+    // 64-bit product on 32-bit Windows). The prompt tells and asks the user about those.
+    int Run(IUserPrompt& prompt) const;
 
 protected:
     void DescribeProperties(TPublishedProperties& properties) override;
@@ -48,7 +49,7 @@ public:
     const std::wstring& Caption() const { return FCaption; }
     bool AnySelected() const;
     // Runs every selected product, in list order.
-    void RunSelected() const;
+    void RunSelected(IUserPrompt& prompt) const;
 
 private:
     std::wstring FCaption = L"Встановлення сторонніх продуктів";

@@ -23,10 +23,6 @@ private:
     BSTR FValue = nullptr;
 };
 
-void Check(HRESULT hr, const wchar_t* what) {
-    if (FAILED(hr)) RaiseOSError(static_cast<unsigned long>(hr), what);
-}
-
 }  // namespace
 
 bool TXmlNode::operator==(const TXmlNode& other) const {
@@ -102,9 +98,9 @@ TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name) {
 }
 
 TXmlDocument::TXmlDocument(const std::wstring& text) {
-    Check(CoCreateInstance(CLSID_MsxmlDOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                           reinterpret_cast<void**>(FDocument.Put())),
-          L"MSXML DOMDocument");
+    CheckHResult(CoCreateInstance(CLSID_MsxmlDOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                  reinterpret_cast<void**>(FDocument.Put())),
+                 L"MSXML DOMDocument");
     FDocument->put_async(VARIANT_FALSE);
     FDocument->put_validateOnParse(VARIANT_TRUE);
     VARIANT_BOOL loaded = VARIANT_FALSE;

@@ -32,7 +32,7 @@ private:
     TComPtr<IXMLDOMNode> FNode;
 };
 
-// The first child element Name of Parent; a missing one is the configuration's assertion
+// The first child element of parent called name; a missing one is the configuration's assertion
 // "Node ""<name>"" was not found on ""<parent>"", checkup".
 TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name);
 

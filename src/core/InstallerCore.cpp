@@ -4,11 +4,8 @@
 #include "config/ConfigController.h"
 #include "config/ComponentProperties.h"
 #include "gui/Application.h"
-#include "log/InstallLog.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Clock.h"
-#include "wizard/MainWindow.h"
-#include "wizard/InitWindow.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 
@@ -21,6 +18,22 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
     value.resize(GetEnvironmentVariableW(name, value.data(), size));
     return value;
 }
+
+const wchar_t* const UnsupportedProductsText =
+    L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
+    L"Для їх коректного видалення скористайтесь старою версією інсталятора.";
+
+// Shows the initialisation window for the life of the object, however the scope is left.
+class TInitWindowShown {
+public:
+    explicit TInitWindowShown(IInstallerWindows& windows) : FWindows(windows) { FWindows.ShowInitWindow(); }
+    ~TInitWindowShown() { FWindows.CloseInitWindow(); }
+    TInitWindowShown(const TInitWindowShown&) = delete;
+    TInitWindowShown& operator=(const TInitWindowShown&) = delete;
+
+private:
+    IInstallerWindows& FWindows;
+};
 
 std::unique_ptr<TInstallerCore>& CoreInstance() {
     static std::unique_ptr<TInstallerCore> instance;
@@ -45,23 +58,23 @@ std::wstring ComputeLogFileName(const std::wstring& folder, const SYSTEMTIME& ti
 
 // --- TInstallManager ---------------------------------------------------------------------
 
-TInstallManager::TInstallManager() : FParams(std::make_unique<TCustomInstallParams>()) {
+TInstallManager::TInstallManager() {
     FLogFolder = ComputeLogFolder();
     ForceDirectories(FLogFolder);
     FLogFileName = ComputeLogFileName(FLogFolder, Clock().Now());
 }
 
 const TServerProps& TInstallManager::Server() const {
-    const TServerProps* server = FParams->GetServerProps();
+    const TServerProps* server = FParams.GetServerProps();
     Assert(server != nullptr);
     return *server;
 }
 
-TArmProps* TInstallManager::GetArmProps(TOperationType type) const { return FParams->GetArmProps(type); }
+TArmProps* TInstallManager::GetArmProps(TOperationType type) const { return FParams.GetArmProps(type); }
 std::wstring TInstallManager::GetSetupDir() const { return ::GetSetupDir(); }
 
 std::wstring TInstallManager::GetInstantClientFileName() const {
-    const auto* client = dynamic_cast<const TFromArchiveComponentProps*>(FParams->GetComponentProps(otInstantClient));
+    const auto* client = dynamic_cast<const TFromArchiveComponentProps*>(FParams.GetComponentProps(otInstantClient));
     Assert(client != nullptr);
     return client->GetFileName();
 }
@@ -73,23 +86,23 @@ std::wstring TInstallManager::GetDBCAResponseFileName() const { return Server().
 bool TInstallManager::IsServerXE() const { return Server().IsServerXE(); }
 std::wstring TInstallManager::GetOraDataPath() const { return Server().OraDataPath(); }
 std::wstring TInstallManager::GetOracleSID() const { return Server().OracleSID(); }
-TSchemeProps* TInstallManager::GetSchemeProps(TOperationType type) const { return FParams->GetSchemeProps(type); }
+TSchemeProps* TInstallManager::GetSchemeProps(TOperationType type) const { return FParams.GetSchemeProps(type); }
 
 std::wstring TInstallManager::GetRegistryKey(TOperationType type) const {
-    const TInstallComponentsProps* component = FParams->GetComponentProps(type);
+    const TInstallComponentsProps* component = FParams.GetComponentProps(type);
     Assert(component != nullptr);
     return component->RegistryKey();
 }
 
 std::wstring TInstallManager::GetOperationTypeCaption(TOperationType type) const {
-    const TInstallComponentsProps* component = FParams->GetComponentProps(type);
+    const TInstallComponentsProps* component = FParams.GetComponentProps(type);
     Assert(component != nullptr);
     return component->OperationTypeCaption();
 }
 
 std::wstring TInstallManager::GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const {
     if (event == ietUnknown) return script;
-    const TInstallComponentsProps* component = FParams->GetComponentProps(type);
+    const TInstallComponentsProps* component = FParams.GetComponentProps(type);
     Assert(component != nullptr);
     switch (event) {
         case ietOnBeforeInstall: return component->BeforeInstallScript();
@@ -105,9 +118,8 @@ std::wstring TInstallManager::GetEventScript(TOperationType type, TInstallEventT
 
 IUI& TInstallManager::GetUI() {
     if (!FUI) {
-        auto* provider = dynamic_cast<IUIProvider*>(Application().MainForm());
-        Assert(provider != nullptr);
-        FUI = provider->QueryUI();
+        Assert(FWindows != nullptr);
+        FUI = FWindows->QueryUI();
         Assert(FUI != nullptr);
     }
     return *FUI;
@@ -115,28 +127,22 @@ IUI& TInstallManager::GetUI() {
 
 // --- TInstallerCore ----------------------------------------------------------------------
 
-TInstallerCore::TInstallerCore() = default;
-
-TInstallerCore::~TInstallerCore() {
-    // The operation-type table and the installed list look into the tree; they go first.
-    FInstalledPrograms.reset();
-    FOperationTypes.reset();
-    FComponentTree.reset();
-}
-
-TComponentTreeNodeList& TInstallerCore::GetComponentTree() {
-    if (!FComponentTree) FComponentTree = std::make_unique<TComponentTreeNodeList>();
-    return *FComponentTree;
+bool TInstallerCore::IsRelevant(const TXMLStoredObject& component) const {
+    const int type = FParams.GetComponentType(component);
+    const bool isInstalled = type < OperationTypeCount && FInstalledPrograms &&
+                             FInstalledPrograms->AnyInstalled({static_cast<TOperationType>(type)});
+    return FActionType == iatInstall ? !isInstalled : isInstalled;
 }
 
 void TInstallerCore::Initialize() {
-    const TInitWindowScope initWindow;
+    Assert(FWindows != nullptr);
+    const TInitWindowShown initWindow(*FWindows);
     ProcessMessages();
     LoadConfiguration();
     if (Application().MainForm())
         throw EAssertionFailed(L"Увы, загадочным образом ВНЕЗАПНО появилась непредвиденная логикой Application.MainForm");
     ProcessMessages();
-    CreateWizardMainWindow();
+    FWindows->CreateMainWindow();
     // The cached UI goes before the main window does.
     static bool terminationRegistered = false;
     if (!terminationRegistered) {
@@ -152,15 +158,16 @@ void TInstallerCore::Initialize() {
 void TInstallerCore::LoadConfiguration() {
     IConfigController& config = GetConfigController();
     GetComponentTree().LoadFromNode(config.GetConfigNodes().GetComponentTreeNode());
-    FOperationTypes = std::make_unique<TOperationTypesUtils>(FParams.get());
-    // The configured SYS password never reaches the log in the clear.
-    if (const TServerProps* server = FParams->GetServerProps()) MaskInLog(server->OracleSysPass());
+    FOperationTypes = std::make_unique<TOperationTypesUtils>(&FParams);
     ProcessMessages();
-    FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes);
-    FInstalledPrograms->LoadFromRegistry();
+    FInstalledPrograms = std::make_unique<TInstalledProgramInfoList>(*FOperationTypes, FParams);
+    if (FInstalledPrograms->LoadFromRegistry()) {
+        Assert(FWindows != nullptr);
+        FWindows->Prompt().Warn(UnsupportedProductsText);
+    }
     // The unattended script settings are read now, so that a broken one ends start-up before
     // any window of the wizard appears.
-    FParams->GetInstallScriptProps();
+    FParams.GetInstallScriptProps();
 }
 
 IInstallerCore& GetInstallerCore() {
@@ -170,3 +177,7 @@ IInstallerCore& GetInstallerCore() {
 }
 
 void ReleaseInstallerCore() { CoreInstance().reset(); }
+
+std::unique_ptr<ILogable> CreateRunLog(TNodeList& node) {
+    return std::make_unique<TLogTarget>(node, GetInstallerCore().GetInstallManager().GetLogFileName());
+}

@@ -8,15 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "core/InstallParams.h"
+#include "config/ComponentTree.h"
+#include "config/InstallParams.h"
 #include "core/InstallerInterfaces.h"
 #include "config/OperationTypes.h"
+#include "log/InstallLog.h"
 #include "config/InstallerTypes.h"
 
 class TArmProps;
 class TSchemeProps;
-class TComponentTreeNodeList;
 class TInstalledProgramInfoList;
+class TXMLStoredObject;
 
 // The core seen as the environment of install engines and checks.
 class IInstallManager {
@@ -37,7 +39,7 @@ public:
     virtual TSchemeProps* GetSchemeProps(TOperationType type) const = 0;
     virtual std::wstring GetRegistryKey(TOperationType type) const = 0;
     virtual std::wstring GetOperationTypeCaption(TOperationType type) const = 0;
-    // The script of Event; for ietUnknown the script passed in comes back unchanged.
+    // The script of the event; for ietUnknown the script passed in comes back unchanged.
     virtual std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const = 0;
     // The main window's IUI, fetched on the first call and kept.
     virtual IUI& GetUI() = 0;
@@ -56,6 +58,11 @@ public:
     // The current action: install, repair or uninstall; iatUnknown until one is chosen.
     virtual TInstallActionType GetActionType() const = 0;
     virtual void SetActionType(TInstallActionType action) = 0;
+    // Whether the component matters for the current action: during install one that is not
+    // installed yet, during repair and uninstall one that is.
+    virtual bool IsRelevant(const TXMLStoredObject& component) const = 0;
+    // The windows that Initialize opens and GetUI asks; the caller keeps them alive.
+    virtual void SetWindows(IInstallerWindows* windows) = 0;
     virtual void Initialize() = 0;
     // Drops the kept IUI, before the main window goes.
     virtual void ReleaseUI() = 0;
@@ -84,8 +91,10 @@ public:
     IUI& GetUI() override;
 
 protected:
+    IInstallerWindows* FWindows = nullptr;
     IUI* FUI = nullptr;
-    std::unique_ptr<TCustomInstallParams> FParams;
+    TComponentTreeNodeList FComponentTree;
+    TCustomInstallParams FParams{FComponentTree};
 
 private:
     const TServerProps& Server() const;
@@ -96,16 +105,15 @@ private:
 
 class TInstallerCore : public TInstallManager, public IInstallerCore {
 public:
-    TInstallerCore();
-    ~TInstallerCore() override;
-
     IInstallManager& GetInstallManager() override { return *this; }
-    TCustomInstallParams& GetParams() override { return *FParams; }
+    TCustomInstallParams& GetParams() override { return FParams; }
     const TOperationTypesUtils* GetOperationTypes() const override { return FOperationTypes.get(); }
-    TComponentTreeNodeList& GetComponentTree() override;
+    TComponentTreeNodeList& GetComponentTree() override { return FComponentTree; }
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
     TInstallActionType GetActionType() const override { return FActionType; }
     void SetActionType(TInstallActionType action) override { FActionType = action; }
+    bool IsRelevant(const TXMLStoredObject& component) const override;
+    void SetWindows(IInstallerWindows* windows) override { FWindows = windows; }
     // Shows the initialisation window, loads the configuration and opens the wizard.
     void Initialize() override;
     void ReleaseUI() override { FUI = nullptr; }
@@ -113,11 +121,14 @@ public:
     void LoadConfiguration();
 
 private:
+    // Both look into the component tree, which outlives them.
     std::unique_ptr<TOperationTypesUtils> FOperationTypes;
     std::unique_ptr<TInstalledProgramInfoList> FInstalledPrograms;
-    std::unique_ptr<TComponentTreeNodeList> FComponentTree;
     TInstallActionType FActionType = iatUnknown;
 };
+
+// The run's log file (named by the core) receiving the tree from "Main" down.
+std::unique_ptr<ILogable> CreateRunLog(TNodeList& node);
 
 // The process-wide core, created on the first request.
 IInstallerCore& GetInstallerCore();

@@ -1,10 +1,11 @@
-// What install engines and checks may ask of the wizard: progress, the options page's
-// values, default install paths and the wait panel.
+// What install engines and checks may ask of the wizard (progress, the options page's values,
+// default install paths and the wait panel), and the windows the core opens through the wizard.
 #pragma once
 
 #include <string>
 
 #include "config/InstallerTypes.h"
+#include "util/UserPrompt.h"
 
 class IProgress {
 public:
@@ -41,9 +42,18 @@ public:
     virtual void SetWaitTotal(int value) = 0;
 };
 
-// A window that offers the installer's IUI (the wizard's main window).
-class IUIProvider {
+// The windows of the setup, which live above the core: the program entry hands the core an
+// implementation before Initialize.
+class IInstallerWindows {
 public:
-    virtual ~IUIProvider() = default;
+    virtual ~IInstallerWindows() = default;
+    // The initialisation window, shown while the configuration loads.
+    virtual void ShowInitWindow() = 0;
+    virtual void CloseInitWindow() = 0;
+    // Creates the wizard's main window with its controller and shows its first page.
+    virtual void CreateMainWindow() = 0;
+    // The main window's IUI; none while there is no main window.
     virtual IUI* QueryUI() = 0;
+    // What the core and the layers below it tell or ask the user.
+    virtual IUserPrompt& Prompt() = 0;
 };

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "config/ConfigController.h"
-#include "util/MessageDialogs.h"
 #include "util/FileSystem.h"
 
 namespace {
@@ -14,60 +13,54 @@ const wchar_t* const WritingTestValue = L"WritingTest";
 const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const UninstallerValue = L"KarvelUninstaller";
 
-HANDLE SingleInstanceMutex = nullptr;
-
-void ShowError(const wchar_t* text) { MessageDlg(text, mtError, mbOKOnly); }
 
 // Writes, removes and deletes the test key; any failing step makes the hive unwritable.
 bool WriteTestKey() {
-    HKEY key = nullptr;
+    TUniqueRegKey key;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, WritingTestKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
         return false;
     const DWORD size = static_cast<DWORD>((wcslen(WritingTestValue) + 1) * sizeof(wchar_t));
-    bool written = RegSetValueExW(key, WritingTestValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(WritingTestValue),
-                                  size) == ERROR_SUCCESS;
-    written = written && RegDeleteValueW(key, WritingTestValue) == ERROR_SUCCESS;
-    RegCloseKey(key);
+    bool written = RegSetValueExW(key.Get(), WritingTestValue, 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(WritingTestValue), size) == ERROR_SUCCESS;
+    written = written && RegDeleteValueW(key.Get(), WritingTestValue) == ERROR_SUCCESS;
+    key.Reset();
     return RegDeleteKeyW(HKEY_LOCAL_MACHINE, WritingTestKey) == ERROR_SUCCESS && written;
 }
 
 }  // namespace
 
-bool CheckSingleInstance() {
-    SingleInstanceMutex = CreateMutexW(nullptr, TRUE, MutexName);
-    return SingleInstanceMutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+TUniqueHandle CheckSingleInstance() {
+    TUniqueHandle mutex(CreateMutexW(nullptr, TRUE, MutexName));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) mutex.Reset();
+    return mutex;
 }
 
-void ReleaseSingleInstance() {
-    if (SingleInstanceMutex) CloseHandle(SingleInstanceMutex);
-    SingleInstanceMutex = nullptr;
-}
-
-bool CheckConfigPresent() {
+bool CheckConfigPresent(IUserPrompt& prompt) {
     if (FileExists(ConfigPackagePath())) return true;
-    ShowError(L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
+    prompt.ReportError(L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
     return false;
 }
 
-bool CheckRegistryWritable() {
+bool CheckRegistryWritable(IUserPrompt& prompt) {
     if (WriteTestKey()) return true;
-    ShowError(L"Даний користувач не має прав запису до реєстру Windows. \r\n"
-              L"Надайте йому права доступу або виконайте вхiд до системи користувачем с правами адміністратора.");
+    prompt.ReportError(L"Даний користувач не має прав запису до реєстру Windows. \r\n"
+                       L"Надайте йому права доступу або виконайте вхiд до системи користувачем с правами адміністратора.");
     return false;
 }
 
-bool CheckPendingReboot() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    const bool pending = RegQueryValueExW(key, UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
+bool CheckPendingReboot(IUserPrompt& prompt) {
+    TUniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
+    const bool pending =
+        RegQueryValueExW(key.Get(), UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     if (pending)
-        ShowError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
-                  L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");
+        prompt.ReportError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
+                           L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");
     return pending;
 }
 
-bool CanRun() {
-    return CheckSingleInstance() && CheckConfigPresent() && CheckRegistryWritable() && !CheckPendingReboot();
+bool CanRun(TUniqueHandle& instanceMutex, IUserPrompt& prompt) {
+    instanceMutex = CheckSingleInstance();
+    return instanceMutex && CheckConfigPresent(prompt) && CheckRegistryWritable(prompt) && !CheckPendingReboot(prompt);
 }

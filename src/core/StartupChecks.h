@@ -3,15 +3,18 @@
 // pending after a server removal.
 #pragma once
 
-// Creates the named mutex held for the life of the process; false when another copy holds it.
-bool CheckSingleInstance();
-// The configuration package lies beside the program; otherwise tells the user.
-bool CheckConfigPresent();
+#include "util/UniqueHandle.h"
+#include "util/UserPrompt.h"
+
+// Creates the named mutex that marks the running copy; empty when another copy holds it. The
+// caller keeps the mutex for the life of the process.
+TUniqueHandle CheckSingleInstance();
+// The configuration package lies beside the program; otherwise tells the user through the prompt.
+bool CheckConfigPresent(IUserPrompt& prompt);
 // A test key can be written to and removed from HKEY_LOCAL_MACHINE; otherwise tells the user.
-bool CheckRegistryWritable();
+bool CheckRegistryWritable(IUserPrompt& prompt);
 // A reboot is pending after an earlier server removal; if so tells the user.
-bool CheckPendingReboot();
-// All four in order; the first that fails stops the chain.
-bool CanRun();
-// Closes the single-instance mutex.
-void ReleaseSingleInstance();
+bool CheckPendingReboot(IUserPrompt& prompt);
+// All four in order; the first that fails stops the chain. The single-instance mutex goes to
+// instanceMutex, to be held for the life of the process.
+bool CanRun(TUniqueHandle& instanceMutex, IUserPrompt& prompt);

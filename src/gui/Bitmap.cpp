@@ -27,23 +27,6 @@ std::uint32_t GreyedPixel(std::uint32_t pixel) {
     return ((alpha * 3 / 5) << 24) | (grey << 16) | (grey << 8) | grey;
 }
 
-// Selects a bitmap into a memory DC for the object's lifetime.
-class TBitmapDC {
-public:
-    explicit TBitmapDC(HBITMAP bitmap) : FDC(CreateCompatibleDC(nullptr)), FOld(SelectObject(FDC, bitmap)) {}
-    ~TBitmapDC() {
-        SelectObject(FDC, FOld);
-        DeleteDC(FDC);
-    }
-    TBitmapDC(const TBitmapDC&) = delete;
-    TBitmapDC& operator=(const TBitmapDC&) = delete;
-    HDC Handle() const { return FDC; }
-
-private:
-    HDC FDC;
-    HGDIOBJ FOld;
-};
-
 }  // namespace
 
 TBitmap::TBitmap(int width, int height) : FWidth(width), FHeight(height) {
@@ -55,17 +38,17 @@ TBitmap::TBitmap(int width, int height) : FWidth(width), FHeight(height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    FHandle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!FHandle) RaiseOSError(GetLastError(), L"CreateDIBSection");
+    FHandle.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!FHandle) RaiseLastOSError(L"CreateDIBSection");
     FPixels = static_cast<std::uint32_t*>(bits);
 }
 
 TBitmap TBitmap::FromResource(int id) {
-    const auto loaded = static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!loaded) RaiseOSError(GetLastError(), L"LoadImage " + std::to_wstring(id));
+    const TUniqueGdiObject<HBITMAP> loaded(static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (!loaded) RaiseLastOSError(L"LoadImage " + std::to_wstring(id));
     DIBSECTION section{};
-    GetObjectW(loaded, sizeof(section), &section);
+    GetObjectW(loaded.Get(), sizeof(section), &section);
     TBitmap bitmap(section.dsBm.bmWidth, section.dsBm.bmHeight);
     // Read back as top-down 32-bit pixels; a 32-bit source keeps its fourth byte.
     BITMAPINFO request{};
@@ -75,10 +58,7 @@ TBitmap TBitmap::FromResource(int id) {
     request.bmiHeader.biPlanes = 1;
     request.bmiHeader.biBitCount = 32;
     request.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, loaded, 0, bitmap.FHeight, bitmap.FPixels, &request, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(loaded);
+    GetDIBits(TWindowDC(nullptr).Get(), loaded.Get(), 0, bitmap.FHeight, bitmap.FPixels, &request, DIB_RGB_COLORS);
 
     std::uint32_t* const begin = bitmap.FPixels;
     std::uint32_t* const end = begin + bitmap.PixelCount();
@@ -92,22 +72,17 @@ TBitmap TBitmap::FromResource(int id) {
 }
 
 TBitmap::TBitmap(TBitmap&& other) noexcept
-    : FHandle(std::exchange(other.FHandle, nullptr)), FPixels(std::exchange(other.FPixels, nullptr)),
+    : FHandle(std::move(other.FHandle)), FPixels(std::exchange(other.FPixels, nullptr)),
       FWidth(std::exchange(other.FWidth, 0)), FHeight(std::exchange(other.FHeight, 0)) {}
 
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) {
-        if (FHandle) DeleteObject(FHandle);
-        FHandle = std::exchange(other.FHandle, nullptr);
+        FHandle = std::move(other.FHandle);
         FPixels = std::exchange(other.FPixels, nullptr);
         FWidth = std::exchange(other.FWidth, 0);
         FHeight = std::exchange(other.FHeight, 0);
     }
     return *this;
-}
-
-TBitmap::~TBitmap() {
-    if (FHandle) DeleteObject(FHandle);
 }
 
 TBitmap TBitmap::Greyed() const {
@@ -119,9 +94,10 @@ TBitmap TBitmap::Greyed() const {
 
 void TBitmap::Draw(HDC dc, const RECT& target) const {
     if (Empty()) return;
-    const TBitmapDC source(FHandle);
+    const TUniqueDC source(CreateCompatibleDC(nullptr));
+    const TObjectSelection selection(source.Get(), FHandle.Get());
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source.Handle(),
+    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source.Get(),
                   0, 0, FWidth, FHeight, blend);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "util/UniqueHandle.h"
+
 class TBitmap {
 public:
     TBitmap() = default;
@@ -16,10 +18,9 @@ public:
 
     TBitmap(TBitmap&& other) noexcept;
     TBitmap& operator=(TBitmap&& other) noexcept;
-    ~TBitmap();
 
-    bool Empty() const { return FHandle == nullptr; }
-    HBITMAP Handle() const { return FHandle; }
+    bool Empty() const { return !FHandle; }
+    HBITMAP Handle() const { return FHandle.Get(); }
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
 
@@ -33,7 +34,7 @@ private:
     TBitmap(int width, int height);
     int PixelCount() const { return FWidth * FHeight; }
 
-    HBITMAP FHandle = nullptr;
+    TUniqueGdiObject<HBITMAP> FHandle;
     std::uint32_t* FPixels = nullptr;  // top-down rows of 0xAARRGGBB, premultiplied
     int FWidth = 0;
     int FHeight = 0;

@@ -17,7 +17,7 @@ void TContainer::RegisterContainerClass(const wchar_t* className) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = className;
-    if (!RegisterClassExW(&windowClass)) RaiseOSError(GetLastError(), std::wstring(L"RegisterClassEx ") + className);
+    if (!RegisterClassExW(&windowClass)) RaiseLastOSError(std::wstring(L"RegisterClassEx ") + className);
 }
 
 LRESULT CALLBACK TContainer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

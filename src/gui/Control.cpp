@@ -2,6 +2,7 @@
 
 #include "util/Exceptions.h"
 #include "gui/Container.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -9,10 +10,8 @@ constexpr wchar_t kControlProperty[] = L"Norvik.Control";
 
 int ScreenDpi() {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-        return value > 0 ? value : USER_DEFAULT_SCREEN_DPI;
+        const int value = GetDeviceCaps(TWindowDC(nullptr).Get(), LOGPIXELSY);
+        return value > 0 ? value : DefaultScreenDpi;
     }();
     return dpi;
 }
@@ -23,15 +22,12 @@ public:
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof(metrics);
         if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-            FFont = CreateFontIndirectW(&metrics.lfMessageFont);
+            FFont.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
     }
-    ~TMessageFont() {
-        if (FFont) DeleteObject(FFont);
-    }
-    HFONT Handle() const { return FFont ? FFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+    HFONT Handle() const { return FFont ? FFont.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 private:
-    HFONT FFont = nullptr;
+    TUniqueGdiObject<HFONT> FFont;
 };
 
 }  // namespace
@@ -45,11 +41,11 @@ TShiftState CurrentShiftState() {
 }
 
 int ScaleByDpi(int pixels) {
-    return MulDiv(pixels, ScreenDpi(), USER_DEFAULT_SCREEN_DPI);
+    return MulDiv(pixels, ScreenDpi(), DefaultScreenDpi);
 }
 
 int UnscaleByDpi(int pixels) {
-    return (pixels * USER_DEFAULT_SCREEN_DPI + ScreenDpi() - 1) / ScreenDpi();
+    return (pixels * DefaultScreenDpi + ScreenDpi() - 1) / ScreenDpi();
 }
 
 HFONT MessageFont() {
@@ -81,7 +77,7 @@ void TControl::CreateWindowHandle(const wchar_t* className, DWORD style, DWORD e
     HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, ScaleByDpi(b.Left), ScaleByDpi(b.Top),
                                   ScaleByDpi(b.Width), ScaleByDpi(b.Height), parent, nullptr,
                                   GetModuleHandleW(nullptr), this);
-    if (!window) RaiseOSError(GetLastError(), std::wstring(L"CreateWindowEx ") + className);
+    if (!window) RaiseLastOSError(std::wstring(L"CreateWindowEx ") + className);
     AttachHandle(window);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
     if (FAlign != alNone)

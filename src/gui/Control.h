@@ -35,6 +35,8 @@ using TShiftState = unsigned;
 // The modifiers held as the calling thread's keyboard state records them.
 TShiftState CurrentShiftState();
 
+// The pixel density the pages' geometry is given in (Windows' USER_DEFAULT_SCREEN_DPI).
+constexpr int DefaultScreenDpi = 96;
 // 96-DPI pixels to screen pixels, and back (rounded up, so that nothing measured gets clipped).
 int ScaleByDpi(int pixels);
 int UnscaleByDpi(int pixels);

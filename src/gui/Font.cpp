@@ -13,17 +13,13 @@ TFont::TFont(const TFontStyle& style) {
     if (style.Size == 0 && !style.Bold && !style.Underline) return;
     LOGFONTW font{};
     GetObjectW(MessageFont(), sizeof(font), &font);
-    if (style.Size != 0) font.lfHeight = -ScaleByDpi(MulDiv(style.Size, USER_DEFAULT_SCREEN_DPI, kPointsPerInch));
+    if (style.Size != 0) font.lfHeight = -ScaleByDpi(MulDiv(style.Size, DefaultScreenDpi, kPointsPerInch));
     if (style.Bold) font.lfWeight = FW_BOLD;
     font.lfUnderline = style.Underline;
-    FFont = CreateFontIndirectW(&font);
-    if (!FFont) RaiseOSError(GetLastError(), L"CreateFontIndirect");
-}
-
-TFont::~TFont() {
-    if (FFont) DeleteObject(FFont);
+    FFont.Reset(CreateFontIndirectW(&font));
+    if (!FFont) RaiseLastOSError(L"CreateFontIndirect");
 }
 
 HFONT TFont::Handle() const {
-    return FFont ? FFont : MessageFont();
+    return FFont ? FFont.Get() : MessageFont();
 }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "util/UniqueHandle.h"
+
 struct TFontStyle {
     int Size = 0;  // points; 0 keeps the message font's size
     bool Bold = false;
@@ -13,12 +15,9 @@ struct TFontStyle {
 class TFont {
 public:
     explicit TFont(const TFontStyle& style = {});
-    ~TFont();
-    TFont(const TFont&) = delete;
-    TFont& operator=(const TFont&) = delete;
 
     HFONT Handle() const;
 
 private:
-    HFONT FFont = nullptr;  // nullptr: the message font
+    TUniqueGdiObject<HFONT> FFont;  // empty: the message font
 };

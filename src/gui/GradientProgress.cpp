@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "util/UniqueHandle.h"
+
 namespace {
 
 constexpr wchar_t kXProgressClass[] = L"NorvikXProgress";
@@ -45,13 +47,12 @@ int BlendChannel(int from, int to, int step, int steps) {
 }
 
 void DrawCaption(HDC dc, int width, int height, const std::wstring& text, HFONT font) {
-    const HGDIOBJ oldFont = SelectObject(dc, font);
+    const TObjectSelection selection(dc, font);
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     TextOutW(dc, (width - extent.cx) / 2, (height - extent.cy) / 2, text.c_str(), static_cast<int>(text.size()));
-    SelectObject(dc, oldFont);
 }
 
 }  // namespace
@@ -137,21 +138,15 @@ void TXProgress::Repaint() {
 
 // Drawn into a bitmap first and copied in one go, so the bar never flickers through the background.
 void TXProgress::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(Handle(), &paint);
+    const TPaintDC dc(Handle());
     RECT client{};
     GetClientRect(Handle(), &client);
-    if (client.right > 0 && client.bottom > 0) {
-        HDC buffer = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        const HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
-        PaintXProgress(buffer, client.right, client.bottom, FProperties, FFont.Handle());
-        BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-        SelectObject(buffer, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(buffer);
-    }
-    EndPaint(Handle(), &paint);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    const TUniqueDC buffer(CreateCompatibleDC(dc.Get()));
+    const TUniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.Get(), client.right, client.bottom));
+    const TObjectSelection selection(buffer.Get(), bitmap.Get());
+    PaintXProgress(buffer.Get(), client.right, client.bottom, FProperties, FFont.Handle());
+    BitBlt(dc.Get(), 0, 0, client.right, client.bottom, buffer.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT TXProgress::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

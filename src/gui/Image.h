@@ -2,15 +2,15 @@
 #pragma once
 
 #include "gui/Control.h"
+#include "util/UniqueHandle.h"
 
 class TImage : public TControl {
 public:
     TImage(TControl& parent, const TControlParams& params);
-    ~TImage() override;
 
     // Shows one of the system's standard icons (IDI_WARNING, IDI_ERROR, ...) at the control's size.
     void SetSystemIcon(const wchar_t* iconId);
 
 private:
-    HICON FIcon = nullptr;
+    TUniqueIcon FIcon;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/UniqueHandle.h"
+
 TLabel::TLabel(TControl& parent, const TLabelParams& params) : TLabel(parent, params, L"STATIC", SS_OWNERDRAW) {}
 
 TLabel::TLabel(TControl& parent, const TLabelParams& params, const wchar_t* className, DWORD style)
@@ -22,18 +24,17 @@ UINT TLabel::DrawFlags() const {
 RECT TLabel::TextExtent(HDC dc, const RECT& area) const {
     const std::wstring text = Text();
     RECT extent = area;
-    const HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
-    SelectObject(dc, oldFont);
+    {
+        const TObjectSelection font(dc, FFont.Handle());
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
+    }
     if (FCenterVertically)
         OffsetRect(&extent, 0, std::max(0L, ((area.bottom - area.top) - (extent.bottom - extent.top)) / 2));
     return extent;
 }
 
 void TLabel::FitToText(int maxWidth) {
-    HDC dc = GetDC(Handle());
-    const RECT extent = TextExtent(dc, {0, 0, ScaleByDpi(maxWidth), 0});
-    ReleaseDC(Handle(), dc);
+    const RECT extent = TextExtent(TWindowDC(Handle()).Get(), {0, 0, ScaleByDpi(maxWidth), 0});
     TBounds bounds = Bounds();
     bounds.Width = UnscaleByDpi(extent.right - extent.left);
     bounds.Height = UnscaleByDpi(extent.bottom - extent.top);
@@ -46,12 +47,11 @@ void TLabel::DrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, &area, ParentBackground(dc));
     area.top = TextExtent(dc, area).top;
     const std::wstring text = Text();
-    const HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
+    const TObjectSelection font(dc, FFont.Handle());
     SetBkMode(dc, TRANSPARENT);
     if (!Enabled())
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     else
         SetTextColor(dc, FColor == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : FColor);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
-    SelectObject(dc, oldFont);
 }

@@ -5,14 +5,9 @@ TPanel::TPanel(TControl& parent, const TControlParams& params) {
                     params, {});
 }
 
-TPanel::~TPanel() {
-    if (FBrush) DeleteObject(FBrush);
-}
-
 void TPanel::SetColor(COLORREF color) {
-    if (FBrush) DeleteObject(FBrush);
     FColor = color;
-    FBrush = CreateSolidBrush(color);
+    FBrush.Reset(CreateSolidBrush(color));
     RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -20,5 +15,5 @@ HBRUSH TPanel::ChildBackground(HDC dc, HWND painted) {
     if (!FBrush) return TContainer::ChildBackground(dc, painted);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, FColor);
-    return FBrush;
+    return FBrush.Get();
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "gui/Container.h"
+#include "util/UniqueHandle.h"
 
 class TPanel : public TContainer {
 public:
     TPanel(TControl& parent, const TControlParams& params);
-    ~TPanel() override;
 
     void SetColor(COLORREF color);
 
@@ -15,5 +15,5 @@ public:
 
 private:
     COLORREF FColor = 0;
-    HBRUSH FBrush = nullptr;  // nullptr: the system's dialog colour
+    TUniqueGdiObject<HBRUSH> FBrush;  // empty: the system's dialog colour
 };

@@ -2,6 +2,8 @@
 #include "util/Text.h"
 
 #include "util/Exceptions.h"
+#include "util/SystemLibraries.h"
+#include "util/UniqueHandle.h"
 
 #include <richedit.h>
 
@@ -18,23 +20,23 @@ constexpr UINT kPlainTextCodePage = 1251;
 
 void LoadRichEditLibrary() {
     // Loaded once and kept for the life of the process: it owns the window class.
-    static const HMODULE library = LoadLibraryW(L"riched20.dll");
-    if (!library) RaiseOSError(GetLastError(), L"LoadLibrary riched20.dll");
+    static const HMODULE library = LoadSystemLibrary(L"riched20.dll");
+    if (!library) RaiseLastOSError(L"LoadLibrary riched20.dll");
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
     std::optional<std::string> content;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart < MAXDWORD) {
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart < MAXDWORD) {
         std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
         DWORD read = 0;
-        if (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size())
+        if (ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+            read == bytes.size())
             content = std::move(bytes);
     }
-    CloseHandle(file);
     return content;
 }
 

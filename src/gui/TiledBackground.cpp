@@ -4,13 +4,9 @@
 
 TTiledBackground::TTiledBackground(TControl& parent, const TTiledBackgroundParams& params)
     : FTexture(TBitmap::FromResource(params.TextureId)), FBrush(CreatePatternBrush(FTexture.Handle())) {
-    if (!FBrush) RaiseOSError(GetLastError(), L"CreatePatternBrush");
+    if (!FBrush) RaiseLastOSError(L"CreatePatternBrush");
     CreateContainer(L"NorvikTiledBackground", WS_CHILD | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                     parent.Handle(), params, {});
-}
-
-TTiledBackground::~TTiledBackground() {
-    DeleteObject(FBrush);
 }
 
 HBRUSH TTiledBackground::ChildBackground(HDC dc, HWND painted) {
@@ -21,5 +17,5 @@ HBRUSH TTiledBackground::ChildBackground(HDC dc, HWND painted) {
     SetBrushOrgEx(dc, wrap(offset.x, FTexture.Width()), wrap(offset.y, FTexture.Height()), nullptr);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
-    return FBrush;
+    return FBrush.Get();
 }

@@ -4,6 +4,7 @@
 
 #include "gui/Bitmap.h"
 #include "gui/Container.h"
+#include "util/UniqueHandle.h"
 
 struct TTiledBackgroundParams {
     TBounds Bounds{};
@@ -15,11 +16,10 @@ struct TTiledBackgroundParams {
 class TTiledBackground : public TContainer {
 public:
     TTiledBackground(TControl& parent, const TTiledBackgroundParams& params);
-    ~TTiledBackground() override;
 
     HBRUSH ChildBackground(HDC dc, HWND painted) override;
 
 private:
     TBitmap FTexture;
-    HBRUSH FBrush;
+    TUniqueGdiObject<HBRUSH> FBrush;
 };

@@ -1,25 +1,12 @@
 #include "log/InstallLog.h"
 
-#include <algorithm>
-
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "util/Clock.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
 const wchar_t* const Indentation = L"  ";
-const std::wstring SecretMask = L"******";
-
-struct TLogMasks {
-    std::vector<std::wstring> Secrets;  // longest first, so no part of a longer one survives
-    unsigned Generation = 1;            // changes with the list; cached texts of older ones are stale
-};
-
-TLogMasks& Masks() {
-    static TLogMasks masks;
-    return masks;
-}
 
 // Line breaks, tabs and every other control character vanish from logged text: a value stays
 // on one line, and the document stays well-formed whatever a program printed.
@@ -31,17 +18,10 @@ std::wstring WithoutControlCharacters(const std::wstring& text) {
     return result;
 }
 
-std::wstring Masked(std::wstring text) {
-    for (const std::wstring& secret : Masks().Secrets)
-        for (size_t at = text.find(secret); at != std::wstring::npos; at = text.find(secret, at + SecretMask.size()))
-            text.replace(at, secret.size(), SecretMask);
-    return text;
-}
-
-// The text as it may appear in the document: filtered, masked and escaped.
+// The text as it may appear in the document: filtered and escaped.
 std::wstring Escaped(const std::wstring& raw, bool inAttribute) {
     std::wstring result;
-    for (wchar_t c : Masked(WithoutControlCharacters(raw))) {
+    for (wchar_t c : WithoutControlCharacters(raw)) {
         switch (c) {
             case L'&': result += L"&amp;"; break;
             case L'<': result += L"&lt;"; break;
@@ -73,14 +53,14 @@ std::wstring Indent(size_t depth) {
 void ReplaceFileWith(const std::wstring& fileName, const std::string& bytes) {
     const std::wstring temporary = fileName + L".tmp";
     const std::wstring context = L"Не вдалося записати файл журналу " + fileName;
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), context);
+    TUniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    if (!file) RaiseLastOSError(context);
     DWORD written = 0;
-    const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+    const bool complete = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                           written == bytes.size();
     const DWORD writeError = complete ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
+    file.Reset();
     if (!complete) {
         DeleteFileW(temporary.c_str());
         RaiseOSError(writeError == ERROR_SUCCESS ? ERROR_WRITE_FAULT : writeError, context);
@@ -132,7 +112,7 @@ void TNodeList::MarkChanged() {
 }
 
 void TNodeList::AppendXML(std::string& text, size_t depth) const {
-    if (!FChanged && FCachedDepth == depth && FCachedMaskGeneration == Masks().Generation) {
+    if (!FChanged && FCachedDepth == depth) {
         text += FCachedXML;
         return;
     }
@@ -152,7 +132,6 @@ void TNodeList::AppendXML(std::string& text, size_t depth) const {
     if (FParent) {
         FCachedXML.assign(text, start);
         FCachedDepth = depth;
-        FCachedMaskGeneration = Masks().Generation;
         FChanged = false;
     }
 }
@@ -181,14 +160,18 @@ std::wstring DateTimeToText(const SYSTEMTIME& time) {
     return std::wstring(date) + L" " + clock;
 }
 
-void MaskInLog(const std::wstring& secret) {
-    const std::wstring filtered = WithoutControlCharacters(secret);
-    std::vector<std::wstring>& secrets = Masks().Secrets;
-    if (filtered.empty() || std::find(secrets.begin(), secrets.end(), filtered) != secrets.end()) return;
-    secrets.push_back(filtered);
-    std::stable_sort(secrets.begin(), secrets.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-    ++Masks().Generation;
+// --- TSecretText -------------------------------------------------------------------------
+
+TSecretText& TSecretText::Add(std::wstring_view plain) {
+    FText += plain;
+    FLogged += plain;
+    return *this;
+}
+
+TSecretText& TSecretText::AddSecret(std::wstring_view secret) {
+    FText += secret;
+    FLogged += SecretMask;
+    return *this;
 }
 
 // --- TLogTarget --------------------------------------------------------------------------
@@ -213,7 +196,3 @@ namespace {
 // The root is stamped when the program starts, not when the first operation logs.
 [[maybe_unused]] const TTimedNode& StartStampedMain = GetMainLogNode();
 }  // namespace
-
-std::unique_ptr<ILogable> CreateRunLog(TNodeList& node) {
-    return std::make_unique<TLogTarget>(node, GetInstallerCore().GetInstallManager().GetLogFileName());
-}

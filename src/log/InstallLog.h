@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,11 +59,10 @@ private:
     std::vector<std::pair<std::wstring, std::wstring>> FAttributes;
     TNodeList* FParent = nullptr;
 
-    // The serialised subtree, valid while nothing below changed and for the same depth and masks.
+    // The serialised subtree, valid while nothing below changed and for the same depth.
     // The root keeps none: it changes with every entry.
     mutable std::string FCachedXML;
     mutable size_t FCachedDepth = 0;
-    mutable unsigned FCachedMaskGeneration = 0;
     mutable bool FChanged = true;
     // The last document built from this entry; its memory serves the next one.
     mutable std::string FDocument;
@@ -78,15 +78,37 @@ public:
 // "<short date> <long time>" in the user's formats, the form of TIME and of the log file name.
 std::wstring DateTimeToText(const SYSTEMTIME& time);
 
-// Values that must never reach a log file in the clear (passwords): every occurrence in an
-// entry's text or attribute values is written as "******". Empty values are ignored.
-void MaskInLog(const std::wstring& secret);
+// A text with secrets in it (a command line, a script, a file's content), built from its parts.
+// Text() is the real text, to run or to write; Logged() is the same text with every part added
+// as a secret written "******", and is what goes into the log. The log writes what it is given
+// and never searches it for secrets, so whoever puts a password into a text builds the text with
+// this type and logs Logged():
+//
+//     TSecretText command;
+//     command.Add(home + L"bin\\sqlplus.exe sys/").AddSecret(password).Add(L" as sysdba");
+//     RunProcess(command.Text(), ...);
+//     log.LogText(command.Logged(), L"ExecuteScript");
+class TSecretText {
+public:
+    TSecretText& Add(std::wstring_view plain);
+    TSecretText& AddSecret(std::wstring_view secret);
+
+    const std::wstring& Text() const { return FText; }
+    const std::wstring& Logged() const { return FLogged; }
+
+private:
+    std::wstring FText;
+    std::wstring FLogged;
+};
+
+// How a secret reads in the log.
+constexpr std::wstring_view SecretMask = L"******";
 
 // How an install operation logs.
 class ILogable {
 public:
     virtual ~ILogable() = default;
-    // Adds a timed entry named Name ("debug" when empty) with the text, then rewrites the log.
+    // Adds a timed entry called name ("debug" when empty) with the text, then rewrites the log.
     virtual void LogText(const std::wstring& text, const std::wstring& name) = 0;
     // Adds the entry, then rewrites the log.
     virtual void AddLogNode(std::unique_ptr<TNodeList> node) = 0;
@@ -108,5 +130,3 @@ private:
 // The run's root entry "Main", stamped with the program's start time; install operations add
 // their entries below it.
 TTimedNode& GetMainLogNode();
-// The run's log file (named by the installer core) receiving the tree from "Main" down.
-std::unique_ptr<ILogable> CreateRunLog(TNodeList& node);

@@ -2,7 +2,6 @@
 
 #include <shlwapi.h>
 
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 
 const wchar_t* const InstalledComponentsKey = L"Software\\Karvel\\InstalledComponents";
@@ -13,8 +12,6 @@ std::wstring InstalledRecordKey(const std::wstring& registryKey) {
 
 namespace {
 
-std::wstring RegistryKeyOf(TOperationType type) { return GetInstallerCore().GetInstallManager().GetRegistryKey(type); }
-
 std::wstring MachinePath(const std::wstring& path) { return L"HKEY_LOCAL_MACHINE\\" + path; }
 
 std::wstring UpperCase(std::wstring text) {
@@ -22,36 +19,20 @@ std::wstring UpperCase(std::wstring text) {
     return text;
 }
 
-void Check(LONG result, const std::wstring& context) {
-    if (result != ERROR_SUCCESS) RaiseOSError(static_cast<unsigned long>(result), context);
-}
-
 }  // namespace
 
 // --- TMachineKey -------------------------------------------------------------------------
 
-TMachineKey::~TMachineKey() { Close(); }
-
-void TMachineKey::Close() {
-    if (FKey) RegCloseKey(FKey);
-    FKey = nullptr;
-}
-
 bool TMachineKey::OpenReadOnly(const std::wstring& path) {
-    Close();
     FPath = path;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &FKey) == ERROR_SUCCESS) return true;
-    FKey = nullptr;
-    return false;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, FKey.Put()) == ERROR_SUCCESS;
 }
 
 void TMachineKey::OpenOrCreate(const std::wstring& path) {
-    Close();
     FPath = path;
-    const LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_READ | KEY_WRITE, nullptr, &FKey, nullptr);
-    if (result != ERROR_SUCCESS) FKey = nullptr;
-    Check(result, L"Не вдалося відкрити розділ реєстру " + MachinePath(path));
+    CheckWin32Error(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_READ | KEY_WRITE, nullptr, FKey.Put(), nullptr),
+                    L"Не вдалося відкрити розділ реєстру " + MachinePath(path));
 }
 
 // --- Reading ------------------------------------------------------------------------------
@@ -61,13 +42,13 @@ std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name
     LONG result = RegQueryValueExW(key.Handle(), name.c_str(), nullptr, &type, nullptr, &size);
     if (result == ERROR_FILE_NOT_FOUND) return {};
     const std::wstring context = L"Не вдалося прочитати значення \"" + name + L"\" розділу реєстру " + MachinePath(key.Path());
-    Check(result, context);
+    CheckWin32Error(result, context);
     if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw EOSError(context + L": значення має не рядковий тип");
+        throw EOSError(context + L": значення має не рядковий тип", ERROR_UNSUPPORTED_TYPE);
     std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
     result = RegQueryValueExW(key.Handle(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size);
-    Check(result, context);
+    CheckWin32Error(result, context);
     value.resize(size / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0') value.pop_back();
     return value;
@@ -80,13 +61,12 @@ std::vector<std::wstring> RegistrySubkeyNames(const TMachineKey& key) {
         DWORD length = 256;
         const LONG result = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_NO_MORE_ITEMS) return names;
-        Check(result, L"Не вдалося прочитати підрозділи розділу реєстру " + MachinePath(key.Path()));
+        CheckWin32Error(result, L"Не вдалося прочитати підрозділи розділу реєстру " + MachinePath(key.Path()));
         names.emplace_back(name, length);
     }
 }
 
-std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name) {
-    const std::wstring registryKey = RegistryKeyOf(type);
+std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstring& name) {
     TMachineKey record;
     if (registryKey.empty() || !record.OpenReadOnly(InstalledRecordKey(registryKey))) return {};
     return ReadRegistryString(record, name);
@@ -94,32 +74,32 @@ std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name) {
 
 // --- Writing ------------------------------------------------------------------------------
 
-void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& names,
+void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
                           const std::vector<std::wstring>& values) {
     Assert(names.size() == values.size());
-    const std::wstring registryKey = RegistryKeyOf(type);
     if (registryKey.empty()) return;
     TMachineKey record;
     record.OpenOrCreate(InstalledRecordKey(registryKey));
     for (size_t i = 0; i < names.size(); ++i) {
         const std::wstring name = UpperCase(names[i]);
         const std::wstring& value = values[i];
-        Check(RegSetValueExW(record.Handle(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-              L"Не вдалося записати значення \"" + name + L"\" до розділу реєстру " + MachinePath(record.Path()));
+        const DWORD size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+        CheckWin32Error(
+            RegSetValueExW(record.Handle(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), size),
+            L"Не вдалося записати значення \"" + name + L"\" до розділу реєстру " + MachinePath(record.Path()));
     }
 }
 
-void DeleteInstalledRecord(TOperationType type) {
-    const std::wstring registryKey = RegistryKeyOf(type);
+void DeleteInstalledRecord(const std::wstring& registryKey) {
     if (registryKey.empty()) return;
     const std::wstring recordKey = InstalledRecordKey(registryKey);
     const LONG result = SHDeleteKeyW(HKEY_LOCAL_MACHINE, recordKey.c_str());
-    if (result != ERROR_FILE_NOT_FOUND) Check(result, L"Не вдалося видалити розділ реєстру " + MachinePath(recordKey));
+    if (result != ERROR_FILE_NOT_FOUND)
+        CheckWin32Error(result, L"Не вдалося видалити розділ реєстру " + MachinePath(recordKey));
 
     // The installed-components key goes with its last record ("Software\Karvel" stays).
     TMachineKey components;
     if (components.OpenReadOnly(InstalledComponentsKey) && RegistrySubkeyNames(components).empty())
-        Check(RegDeleteKeyW(HKEY_LOCAL_MACHINE, InstalledComponentsKey),
-              L"Не вдалося видалити розділ реєстру " + MachinePath(InstalledComponentsKey));
+        CheckWin32Error(RegDeleteKeyW(HKEY_LOCAL_MACHINE, InstalledComponentsKey),
+                        L"Не вдалося видалити розділ реєстру " + MachinePath(InstalledComponentsKey));
 }

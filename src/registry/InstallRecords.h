@@ -7,46 +7,41 @@
 #include <string>
 #include <vector>
 
-#include "config/InstallerTypes.h"
+#include "util/UniqueHandle.h"
 
 extern const wchar_t* const InstalledComponentsKey;  // "Software\Karvel\InstalledComponents"
 
 // The path of a product record below HKEY_LOCAL_MACHINE.
 std::wstring InstalledRecordKey(const std::wstring& registryKey);
 
-// The string value of the product record of Type; empty when the component has no RegistryKey,
-// the record or the value is missing. A value of another type is an EOSError.
-std::wstring ReadInstalledValue(TOperationType type, const std::wstring& name);
-// Writes the strings into the record of Type (created if needed) under the names in upper case.
-// A component without a RegistryKey keeps no record, so nothing is written for it.
-void WriteInstalledValues(TOperationType type, const std::vector<std::wstring>& names,
+// The records are named by the component's RegistryKey; a component without one keeps no record.
+
+// The string value of the record; empty when registryKey is empty, the record or the value is
+// missing. A value of another type is an EOSError.
+std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstring& name);
+// Writes the strings into the record (created if needed) under the names in upper case; nothing
+// when registryKey is empty.
+void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
                           const std::vector<std::wstring>& values);
-// Deletes the record of Type, and the installed-components key with it when no record is left.
-void DeleteInstalledRecord(TOperationType type);
+// Deletes the record, and the installed-components key with it when no record is left.
+void DeleteInstalledRecord(const std::wstring& registryKey);
 
 // A key below HKEY_LOCAL_MACHINE, closed with the object.
 class TMachineKey {
 public:
-    TMachineKey() = default;
-    ~TMachineKey();
-    TMachineKey(const TMachineKey&) = delete;
-    TMachineKey& operator=(const TMachineKey&) = delete;
-
     // Opens an existing key for reading; false when it cannot be opened.
     bool OpenReadOnly(const std::wstring& path);
     // Opens the key for writing, creating it and its parents when needed; EOSError on failure.
     void OpenOrCreate(const std::wstring& path);
-    HKEY Handle() const { return FKey; }
+    HKEY Handle() const { return FKey.Get(); }
     const std::wstring& Path() const { return FPath; }
 
 private:
-    void Close();
-
-    HKEY FKey = nullptr;
+    TUniqueRegKey FKey;
     std::wstring FPath;
 };
 
-// The string value Name of the key ("" when missing); a value of any other type is an EOSError
+// The string value called name of the key ("" when missing); a value of any other type is an EOSError
 // that names the value and the key.
 std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name);
 // The names of the key's subkeys in the order the registry lists them.

@@ -1,24 +1,16 @@
 #include "registry/InstalledPrograms.h"
 
-#include "core/InstallerCore.h"
+#include "config/ComponentProperties.h"
+#include "config/InstallParams.h"
 #include "config/OperationTypes.h"
 #include "registry/InstallRecords.h"
 #include "registry/LegacyInstallRecords.h"
-#include "util/MessageDialogs.h"
 
-namespace {
-
-const wchar_t* const UnsupportedProductsText =
-    L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
-    L"Для їх коректного видалення скористайтесь старою версією інсталятора.";
-
-}  // namespace
-
-void TInstalledProgramInfoList::LoadFromRegistry() {
-    MigrateLegacyRecords(FOperationTypes);
+bool TInstalledProgramInfoList::LoadFromRegistry() {
+    MigrateLegacyRecords(FOperationTypes, FParams);
     Clear();
     TMachineKey components;
-    if (!components.OpenReadOnly(InstalledComponentsKey)) return;
+    if (!components.OpenReadOnly(InstalledComponentsKey)) return false;
 
     bool anyUnsupported = false;
     for (const std::wstring& name : RegistrySubkeyNames(components)) {
@@ -29,7 +21,7 @@ void TInstalledProgramInfoList::LoadFromRegistry() {
         if (record.OpenReadOnly(InstalledRecordKey(name))) {
             if (item.OperationType == otDatabase && FOperationTypes.IsAvailable(otDatabase) &&
                 ReadRegistryString(record, L"SERVER_TYPE") !=
-                    ServerEditionName(GetInstallerCore().GetInstallManager().IsServerXE()))
+                    ServerEditionName(FParams.GetServerProps()->IsServerXE()))
                 continue;  // the other edition's server: this configuration cannot touch it
             item.Path = ReadRegistryString(record, L"Path");
             item.ConfigVersion = ReadRegistryString(record, L"ConfigVersion");
@@ -37,7 +29,7 @@ void TInstalledProgramInfoList::LoadFromRegistry() {
         }
         Add(std::move(item));
     }
-    if (anyUnsupported) MessageDlg(UnsupportedProductsText, mtWarning, mbOKOnly);
+    return anyUnsupported;
 }
 
 TOperationsTypeSet TInstalledProgramInfoList::InstalledTypes() const {

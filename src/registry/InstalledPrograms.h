@@ -8,6 +8,7 @@
 #include "config/InstallerTypes.h"
 
 class TOperationTypesUtils;
+class TCustomInstallParams;
 
 struct TProgramInfo {
     std::wstring KeyName;
@@ -18,13 +19,14 @@ struct TProgramInfo {
 
 class TInstalledProgramInfoList {
 public:
-    explicit TInstalledProgramInfoList(const TOperationTypesUtils& operationTypes) : FOperationTypes(operationTypes) {}
+    TInstalledProgramInfoList(const TOperationTypesUtils& operationTypes, const TCustomInstallParams& params)
+        : FOperationTypes(operationTypes), FParams(params) {}
 
     // Fills the list from the installed-product records (older records migrated first): one
     // item per record whose name is a configured component's RegistryKey, except a server
-    // record of the other edition. Records without a configuration version are listed too, and
-    // one warning tells the user that they need the older setup.
-    void LoadFromRegistry();
+    // record of the other edition. Records without a configuration version are listed too; the
+    // answer tells whether there were any, since only the older setup can handle those.
+    bool LoadFromRegistry();
 
     void Add(TProgramInfo info) { FItems.push_back(std::make_unique<TProgramInfo>(std::move(info))); }
     void Clear() { FItems.clear(); }
@@ -38,5 +40,6 @@ public:
 
 private:
     const TOperationTypesUtils& FOperationTypes;
+    const TCustomInstallParams& FParams;
     std::vector<std::unique_ptr<TProgramInfo>> FItems;
 };

@@ -9,10 +9,6 @@ namespace {
 // The variant functions take their source by a non-const pointer, but do not change it.
 VARIANT* Source(const VARIANT& value) { return const_cast<VARIANT*>(&value); }
 
-void Check(HRESULT hr, const std::wstring& context) {
-    if (FAILED(hr)) RaiseOSError(static_cast<unsigned long>(hr), context);
-}
-
 // The failure of an Invoke: the object's own description when it gave one.
 [[noreturn]] void RaiseInvokeError(HRESULT hr, EXCEPINFO& info, const std::wstring& member) {
     if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
@@ -23,14 +19,14 @@ void Check(HRESULT hr, const std::wstring& context) {
     SysFreeString(info.bstrHelpFile);
     while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n'))
         description.pop_back();
-    if (!description.empty()) throw EOSError(member + L": " + description);
+    if (!description.empty()) throw EOSError(member + L": " + description, static_cast<unsigned long>(code));
     RaiseOSError(static_cast<unsigned long>(code), member);
 }
 
 DISPID DispatchId(IDispatch* object, const std::wstring& name) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
     DISPID id = DISPID_UNKNOWN;
-    Check(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), name);
+    CheckHResult(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), name);
     return id;
 }
 
@@ -83,11 +79,11 @@ TVariant::TVariant(const TComPtr<IDispatch>& object) {
 
 TVariant::TVariant(const TVariant& other) {
     VariantInit(&FValue);
-    Check(VariantCopy(&FValue, Source(other.FValue)), L"VariantCopy");
+    CheckHResult(VariantCopy(&FValue, Source(other.FValue)), L"VariantCopy");
 }
 
 TVariant& TVariant::operator=(const TVariant& other) {
-    if (this != &other) Check(VariantCopy(&FValue, Source(other.FValue)), L"VariantCopy");
+    if (this != &other) CheckHResult(VariantCopy(&FValue, Source(other.FValue)), L"VariantCopy");
     return *this;
 }
 
@@ -98,7 +94,7 @@ VARIANT* TVariant::Put() {
 
 TVariant TVariant::Converted(VARTYPE type) const {
     TVariant result;
-    Check(VariantChangeType(result.Put(), Source(FValue), 0, type), L"VariantChangeType");
+    CheckHResult(VariantChangeType(result.Put(), Source(FValue), 0, type), L"VariantChangeType");
     return result;
 }
 
@@ -112,11 +108,11 @@ TComPtr<IDispatch> TVariant::AsDispatch() const {
 
 TComPtr<IDispatch> CreateOleObject(const std::wstring& progId) {
     CLSID clsid;
-    Check(CLSIDFromProgID(progId.c_str(), &clsid), progId);
+    CheckHResult(CLSIDFromProgID(progId.c_str(), &clsid), progId);
     TComPtr<IDispatch> object;
-    Check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                           reinterpret_cast<void**>(object.Put())),
-          progId);
+    CheckHResult(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(object.Put())),
+                 progId);
     return object;
 }
 

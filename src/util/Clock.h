@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 class IClock {
 public:
     virtual ~IClock() = default;
@@ -15,3 +17,15 @@ public:
 IClock& Clock();
 // Installs another clock (none: the system clock again); the caller keeps ownership.
 void SetClock(IClock* clock);
+
+// Widens the 32-bit millisecond tick of GetTickCount, which wraps every 49.7 days, into a count
+// that does not wrap: for Windows versions without GetTickCount64. Callers must ask at least once
+// every 24 days; a tick read before one another caller already gave does not count backwards.
+class TTickWidener {
+public:
+    explicit TTickWidener(DWORD startTick) : FLast(startTick) {}
+    ULONGLONG Widen(DWORD tick);
+
+private:
+    std::atomic<ULONGLONG> FLast;
+};

@@ -1,33 +1,27 @@
 #include "util/Environment.h"
 
-#include <memory>
-#include <type_traits>
-
 #include "util/Exceptions.h"
+#include "util/RegistryValues.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
-struct TKeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using TKeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, TKeyCloser>;
-
 // The existing key, opened for changing its values; empty when it cannot be opened.
-TKeyHandle OpenKeyForWriting(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
-    return TKeyHandle(key);
+TUniqueRegKey OpenKeyForWriting(HKEY root, const std::wstring& path) {
+    TUniqueRegKey key;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, key.Put()) != ERROR_SUCCESS) return {};
+    return key;
 }
 
 }  // namespace
 
 int WriteEnvValue(const std::wstring& name, const std::wstring& value, HKEY root, const std::wstring& key) {
-    const TKeyHandle handle = OpenKeyForWriting(root, key);
+    const TUniqueRegKey handle = OpenKeyForWriting(root, key);
     if (!handle) return -1;
-    const LSTATUS status =
-        RegSetValueExW(handle.get(), name.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    if (status != ERROR_SUCCESS) RaiseOSError(status, L"Змінна оточення " + name);
+    CheckWin32Error(RegSetValueExW(handle.Get(), name.c_str(), 0, REG_EXPAND_SZ,
+                                   reinterpret_cast<const BYTE*>(value.c_str()),
+                                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+                    L"Змінна оточення " + name);
     BroadcastEnvironmentChange();
     return 0;
 }
@@ -37,26 +31,13 @@ int SetSystemEnvVar(const std::wstring& name, const std::wstring& value) {
 }
 
 std::wstring GetSystemEnvVar(const std::wstring& name) {
-    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
-    std::wstring value;
-    DWORD size = 0;
-    LSTATUS status;
-    do {
-        value.resize(size / sizeof(wchar_t) + 1);
-        size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        status = RegGetValueW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name.c_str(), flags, nullptr, value.data(),
-                              &size);
-    } while (status == ERROR_MORE_DATA);
-    if (status != ERROR_SUCCESS) return {};
-    value.resize(size / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return value;
+    return QueryRegistryString(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name).value_or(std::wstring());
 }
 
 int DeleteEnvValue(const std::wstring& name, HKEY root, const std::wstring& key) {
-    const TKeyHandle handle = OpenKeyForWriting(root, key);
+    const TUniqueRegKey handle = OpenKeyForWriting(root, key);
     if (!handle) return -1;
-    const bool deleted = RegDeleteValueW(handle.get(), name.c_str()) == ERROR_SUCCESS;
+    const bool deleted = RegDeleteValueW(handle.Get(), name.c_str()) == ERROR_SUCCESS;
     BroadcastEnvironmentChange();
     return deleted ? 1 : 0;
 }

@@ -3,18 +3,57 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <memory>
+#include <algorithm>
+#include <optional>
 
 #include "util/Exceptions.h"
 #include "util/SystemFacts.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
-struct THandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The length of the root of a full path: 3 for C:\dir, that of \\server\share for a path below it;
+// 0 for a path that is not full: relative, relative to a drive's current folder (C:dir) or to
+// the current drive (\dir).
+size_t RootLength(const std::wstring& path) {
+    if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsPathSeparator(path[2])) return 3;
+    if (path.size() < 2 || !IsPathSeparator(path[0]) || !IsPathSeparator(path[1])) return 0;
+    const auto separatorFrom = [&](size_t start) {
+        return std::find_if(path.begin() + start, path.end(), IsPathSeparator) - path.begin();
+    };
+    const size_t serverEnd = separatorFrom(2);
+    if (serverEnd == 2 || serverEnd + 1 >= path.size()) return 0;
+    const size_t shareEnd = separatorFrom(serverEnd + 1);
+    return shareEnd > serverEnd + 1 ? shareEnd : 0;
+}
+
+// The path with "." and ".." steps resolved and backslashes as separators; empty when the system
+// gives none.
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return {};
+    full.resize(length);
+    return full;
+}
+
+// The folder that DeleteFolderTree may delete for the path: its full form without trailing
+// separators, or nothing when the path is not full or names a drive or share root.
+std::optional<std::wstring> DeletableFolder(const std::wstring& path) {
+    if (RootLength(path) == 0) return std::nullopt;
+    std::wstring folder = FullPath(path);
+    const size_t rootLength = RootLength(folder);
+    while (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
+    if (rootLength == 0 || folder.size() <= rootLength) return std::nullopt;
+    return folder;
+}
 
 }  // namespace
 
@@ -77,12 +116,13 @@ bool ForceDirectories(const std::wstring& path) {
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+bool IsDeletableFolderPath(const std::wstring& path) { return DeletableFolder(path).has_value(); }
+
 bool DeleteFolderTree(const std::wstring& path) {
-    if (!DirectoryExists(path)) return false;
     // The shell deletes nothing for a folder named with a trailing separator, yet reports success.
-    std::wstring folder = path;
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    const std::wstring from = folder + L'\0';  // the shell wants a list ended by an empty name
+    const std::optional<std::wstring> folder = DeletableFolder(path);
+    if (!folder || !DirectoryExists(*folder)) return false;
+    const std::wstring from = *folder + L'\0';  // the shell wants a list ended by an empty name
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
@@ -92,14 +132,13 @@ bool DeleteFolderTree(const std::wstring& path) {
 
 bool IsFolderEmpty(const std::wstring& path) {
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((IncludeTrailingBackslash(path) + L"*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return true;
+    const TUniqueFindHandle search(FindFirstFileW((IncludeTrailingBackslash(path) + L"*").c_str(), &entry));
+    if (!search) return true;
     bool empty = true;
     do {
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         empty = entry.cFileName[0] == L'.';
-    } while (empty && FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (empty && FindNextFileW(search.Get(), &entry));
     return empty;
 }
 
@@ -127,12 +166,13 @@ void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& 
     const std::string bytes = EncodeText(text, CP_ACP);
     const std::wstring folder = ExtractFileDir(path);
     if (!folder.empty()) ForceDirectories(folder);  // a folder that cannot be made fails the file's creation
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), path);
-    const TOwnedHandle owner(file);
+    const TUniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) RaiseLastOSError(path);
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
-        RaiseOSError(GetLastError(), path);
+    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        RaiseLastOSError(path);
 }
 
 void SaveTextToFile(const std::wstring& path, const std::wstring& text) { SaveLinesToFile(path, {text}); }

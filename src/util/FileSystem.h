@@ -23,8 +23,14 @@ bool FileExists(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 // Creates the folder and every missing parent; false when it cannot be created.
 bool ForceDirectories(const std::wstring& path);
+// Whether the path names a folder that DeleteFolderTree may delete: a full path below the root of
+// its drive or share (C:\dir, \\server\share\dir). Refused are an empty or relative path, one
+// relative to a drive's current folder (C:dir) or to the current drive (\dir), and a root (C:\ or
+// C: or \\server\share, also when reached through "..").
+bool IsDeletableFolderPath(const std::wstring& path);
 // Deletes the folder with everything in it through the shell (to the recycle bin where it can);
-// false when the folder does not exist or the shell reports a failure.
+// false, with nothing touched, when IsDeletableFolderPath refuses the path, when the folder does
+// not exist or when the shell reports a failure.
 bool DeleteFolderTree(const std::wstring& path);
 // Whether the folder holds nothing but names that begin with "." (hidden and system entries
 // are not looked at). A missing folder counts as empty.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/ModalResult.h"
+#include "util/UserPrompt.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -35,3 +36,12 @@ void ShowInfo(const std::wstring& text);
 // The text as the dialog shows it: trailing ".", "!", "?" and blanks removed, then exactly one
 // "?" (when a removed character was "?") or ".".
 std::wstring NormalizeMessageText(const std::wstring& text);
+
+// The user prompt through these dialogs: an error or a warning with OK, a warning question with
+// Yes and No.
+class TMessageDialogPrompt : public IUserPrompt {
+public:
+    void ReportError(const std::wstring& text) override { MessageDlg(text, mtError, mbOKOnly); }
+    void Warn(const std::wstring& text) override { MessageDlg(text, mtWarning, mbOKOnly); }
+    bool ConfirmWarning(const std::wstring& text) override { return MessageDlg(text, mtWarning, mbYesNo) == mrYes; }
+};

@@ -4,19 +4,15 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "util/Clock.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
-
-struct THandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
 
 struct TWindowClassSearch {
     std::wstring ClassName;
@@ -24,26 +20,32 @@ struct TWindowClassSearch {
 };
 
 std::vector<DWORD> ProcessIds() {
-    std::vector<DWORD> ids(1024);
-    for (;;) {
-        const DWORD capacity = static_cast<DWORD>(ids.size() * sizeof(DWORD));
-        DWORD used = 0;
-        if (!EnumProcesses(ids.data(), capacity, &used)) return {};
-        if (used < capacity) {
-            ids.resize(used / sizeof(DWORD));
-            return ids;
-        }
-        ids.resize(ids.size() * 2);  // the list may have been cut: ask again with more room
-    }
+    const TUniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return {};
+    std::vector<DWORD> ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+        ids.push_back(entry.th32ProcessID);
+    return ids;
 }
 
 // The full path of the process's executable into buffer; empty when the process cannot be queried.
 std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer) {
-    const TOwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process) return {};
-    DWORD length = static_cast<DWORD>(buffer.size());
-    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &length)) return {};
-    return std::wstring(buffer.data(), length);
+    if (const auto queryImageName = LaterSystemFunctions().QueryFullProcessImageNameW) {
+        const TUniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        DWORD length = static_cast<DWORD>(buffer.size());
+        if (!process || !queryImageName(process.Get(), 0, buffer.data(), &length)) return {};
+        return std::wstring(buffer.data(), length);
+    }
+    // Windows XP has neither that query nor its limited access right: the path of the main module
+    // is read from the process's memory.
+    static const auto moduleFileName =
+        LibraryFunction<decltype(&GetModuleFileNameExW)>(LoadSystemLibrary(L"psapi.dll"), "GetModuleFileNameExW");
+    const TUniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process || !moduleFileName) return {};
+    return std::wstring(buffer.data(),
+                        moduleFileName(process.Get(), nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
 }
 
 BOOL CALLBACK MatchWindowClass(HWND window, LPARAM param) {
@@ -70,15 +72,15 @@ bool IsWindowClassShown(const std::wstring& windowClass) {
 }
 
 // Starts the program; an empty handle when it cannot be started.
-TOwnedHandle StartProcess(const std::wstring& cmdLine, STARTUPINFOW startupInfo, bool inheritHandles,
-                          const std::wstring& workDir) {
+TUniqueHandle StartProcess(const std::wstring& cmdLine, STARTUPINFOW startupInfo, bool inheritHandles,
+                           const std::wstring& workDir) {
     std::wstring commandLine = cmdLine;  // CreateProcessW may write into it
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, NORMAL_PRIORITY_CLASS, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &startupInfo, &info))
-        return nullptr;
+        return {};
     CloseHandle(info.hThread);
-    return TOwnedHandle(info.hProcess);
+    return TUniqueHandle(info.hProcess);
 }
 
 // Waits in steps, calling back after each step that the program outlives, and ends the program
@@ -94,12 +96,12 @@ int WaitForExitCode(HANDLE process, const TProcessCallback& callback) {
     return static_cast<int>(exitCode);
 }
 
-TOwnedHandle OpenInheritable(const std::wstring& path, DWORD access, DWORD creation, DWORD flags) {
+TUniqueFile OpenInheritable(const std::wstring& path, DWORD access, DWORD creation, DWORD flags) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    &inheritable, creation, flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE) RaiseOSError(GetLastError(), path);
-    return TOwnedHandle(file);
+    TUniqueFile file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 &inheritable, creation, flags, nullptr));
+    if (!file) RaiseLastOSError(path);
+    return file;
 }
 
 // A temporary file that a child program writes its output into; removed when closed.
@@ -109,11 +111,11 @@ public:
         wchar_t folder[MAX_PATH + 1];
         wchar_t path[MAX_PATH];
         if (!GetTempPathW(std::size(folder), folder) || !GetTempFileNameW(folder, L"out", 0, path))
-            RaiseOSError(GetLastError());
-        FHandle = OpenInheritable(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+            RaiseLastOSError();
+        FFile = OpenInheritable(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
     }
-    HANDLE Handle() const { return FHandle.get(); }
+    HANDLE Handle() const { return FFile.Get(); }
 
     std::wstring ReadText() const {
         LARGE_INTEGER size{};
@@ -127,7 +129,7 @@ public:
     }
 
 private:
-    TOwnedHandle FHandle;
+    TUniqueFile FFile;
 };
 
 }  // namespace
@@ -161,8 +163,8 @@ bool IsRunning(const std::wstring& exeName, const std::wstring& windowClass) {
 }
 
 bool TerminateProcessById(DWORD pid) {
-    const TOwnedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-    return process && TerminateProcess(process.get(), 0);
+    const TUniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    return process && TerminateProcess(process.Get(), 0);
 }
 
 std::optional<DWORD> FindOracleProcess() {
@@ -172,13 +174,12 @@ std::optional<DWORD> FindOracleProcess() {
 }
 
 std::optional<std::vector<DWORD>> GetProcessThreads(DWORD pid) {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
-    const TOwnedHandle owner(snapshot);
+    const TUniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return std::nullopt;
     std::vector<DWORD> threads;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry))
         if (entry.th32OwnerProcessID == pid) threads.push_back(entry.th32ThreadID);
     return threads;
 }
@@ -193,23 +194,23 @@ int RunProcess(const std::wstring& cmdLine, int showCmd, const STARTUPINFOW* sta
         info.dwFlags = STARTF_USESHOWWINDOW;
         info.wShowWindow = static_cast<WORD>(showCmd);
     }
-    const TOwnedHandle process = StartProcess(cmdLine, info, startupInfo != nullptr, workDir);
+    const TUniqueHandle process = StartProcess(cmdLine, info, startupInfo != nullptr, workDir);
     if (!process) return -1;
-    return callback ? WaitForExitCode(process.get(), callback) : 0;
+    return callback ? WaitForExitCode(process.Get(), callback) : 0;
 }
 
 TCapturedRun RunProcessCaptured(const std::wstring& cmdLine, const std::wstring& workDir,
                                 const TProcessCallback& callback) {
     const TCaptureFile capture;
-    const TOwnedHandle emptyInput = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
+    const TUniqueFile emptyInput = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
     STARTUPINFOW info{};
     info.cb = sizeof(info);
     info.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     info.wShowWindow = SW_HIDE;
-    info.hStdInput = emptyInput.get();
+    info.hStdInput = emptyInput.Get();
     info.hStdOutput = info.hStdError = capture.Handle();
-    const TOwnedHandle process = StartProcess(cmdLine, info, true, workDir);
+    const TUniqueHandle process = StartProcess(cmdLine, info, true, workDir);
     if (!process) return {};
-    const int exitCode = WaitForExitCode(process.get(), callback);
+    const int exitCode = WaitForExitCode(process.Get(), callback);
     return {exitCode, capture.ReadText()};
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-void Check(HRESULT hr, const std::wstring& context) {
-    if (FAILED(hr)) RaiseOSError(static_cast<unsigned long>(hr), context);
-}
-
 // The folder part of a path, up to and including the last separator.
 std::wstring FolderWithSeparator(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
@@ -39,17 +35,17 @@ std::wstring GetProgramsFolder(bool currentUserOnly) {
 void CreateShortcut(const std::wstring& linkPath, const std::wstring& target) {
     const std::wstring context = L"Ярлик \"" + linkPath + L"\"";
     TComPtr<IShellLinkW> link;
-    Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                           reinterpret_cast<void**>(link.Put())),
-          context);
-    Check(link->SetPath(target.c_str()), context);
-    Check(link->SetDescription(L""), context);
-    Check(link->SetArguments(L""), context);
-    Check(link->SetWorkingDirectory(FolderWithSeparator(target).c_str()), context);
+    CheckHResult(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(link.Put())),
+                 context);
+    CheckHResult(link->SetPath(target.c_str()), context);
+    CheckHResult(link->SetDescription(L""), context);
+    CheckHResult(link->SetArguments(L""), context);
+    CheckHResult(link->SetWorkingDirectory(FolderWithSeparator(target).c_str()), context);
     // Readers of a shortcut treat every value but minimised or maximised as a normal window.
-    Check(link->SetShowCmd(0), context);
-    Check(link->SetIconLocation(target.c_str(), 0), context);
+    CheckHResult(link->SetShowCmd(0), context);
+    CheckHResult(link->SetIconLocation(target.c_str(), 0), context);
     TComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
-    if (!file) Check(E_NOINTERFACE, context);
-    Check(file->Save(linkPath.c_str(), FALSE), context);
+    if (!file) RaiseOSError(static_cast<unsigned long>(E_NOINTERFACE), context);
+    CheckHResult(file->Save(linkPath.c_str(), FALSE), context);
 }

@@ -3,23 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "util/Exceptions.h"
+#include "util/RegistryValues.h"
+#include "util/SystemLibraries.h"
+#include "util/UniqueHandle.h"
 
 namespace {
-
-struct THandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using TOwnedHandle = std::unique_ptr<void, THandleCloser>;
-
-struct TRegKeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using TRegKey = std::unique_ptr<std::remove_pointer_t<HKEY>, TRegKeyCloser>;
 
 class TRealSystemFacts : public ISystemFacts {
 public:
@@ -52,15 +43,14 @@ int GetTotalPhysicalMemoryMB() {
 }
 
 bool IsUserAdmin() {
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
-        (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
+    TUniqueHandle token;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Put()) &&
+        (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())))
         return false;
-    const TOwnedHandle owner(token);
     DWORD size = 0;
-    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    GetTokenInformation(token.Get(), TokenGroups, nullptr, 0, &size);
     std::vector<BYTE> buffer(size);
-    if (size == 0 || !GetTokenInformation(token, TokenGroups, buffer.data(), size, &size)) return false;
+    if (size == 0 || !GetTokenInformation(token.Get(), TokenGroups, buffer.data(), size, &size)) return false;
     BYTE administrators[SECURITY_MAX_SID_SIZE];
     DWORD sidSize = sizeof(administrators);
     if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &sidSize)) return false;
@@ -71,30 +61,29 @@ bool IsUserAdmin() {
 
 bool IsDHCPEnabled() {
     const std::wstring parameters = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\";
-    HKEY adaptersKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (parameters + L"Adapters").c_str(), 0, KEY_READ, &adaptersKey) != ERROR_SUCCESS)
+    TUniqueRegKey adapters;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (parameters + L"Adapters").c_str(), 0, KEY_READ, adapters.Put()) !=
+        ERROR_SUCCESS)
         return false;
-    const TRegKey adapters(adaptersKey);
     wchar_t name[256];
     DWORD length = std::size(name);
-    for (DWORD index = 0; RegEnumKeyExW(adaptersKey, index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
+    for (DWORD index = 0; RegEnumKeyExW(adapters.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
                           ERROR_SUCCESS;
          ++index, length = std::size(name)) {
         const std::wstring adapter(name, length);
         if (adapter.front() != L'{' || adapter.back() != L'}') continue;
         // An interface without a readable EnableDHCP value has no DHCP setting.
-        DWORD enableDhcp = 0, size = sizeof(enableDhcp);
-        if (RegGetValueW(HKEY_LOCAL_MACHINE, (parameters + L"Interfaces\\" + adapter).c_str(), L"EnableDHCP",
-                         RRF_RT_REG_DWORD, nullptr, &enableDhcp, &size) == ERROR_SUCCESS &&
-            enableDhcp == 1)
+        if (QueryRegistryDword(HKEY_LOCAL_MACHINE, parameters + L"Interfaces\\" + adapter, L"EnableDHCP") == 1u)
             return true;
     }
     return false;
 }
 
 bool IsWOW64() {
+    const auto isWow64Process = LaterSystemFunctions().IsWow64Process;
     BOOL wow64 = FALSE;
-    if (!IsWow64Process(GetCurrentProcess(), &wow64)) throw EAssertionFailed(L"IsWOW64(): Bad process handle");
+    if (isWow64Process && !isWow64Process(GetCurrentProcess(), &wow64))
+        throw EAssertionFailed(L"IsWOW64(): Bad process handle");
     return wow64;
 }
 

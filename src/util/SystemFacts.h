@@ -30,8 +30,8 @@ int GetTotalPhysicalMemoryMB();
 bool IsUserAdmin();
 // Whether some network interface that has an adapter takes its address from DHCP.
 bool IsDHCPEnabled();
-// Whether this 32-bit program runs on 64-bit Windows. Raises EAssertionFailed when the system
-// call fails.
+// Whether this 32-bit program runs on 64-bit Windows: false on a Windows without the test (XP
+// before SP2, Server 2003 before SP1), as every 64-bit Windows has one. Raises EAssertionFailed when the system call fails.
 bool IsWOW64();
 // SystemFacts().IsWOW64(): asked of the system once, at first use.
 bool RunningOnWOW64();

@@ -31,9 +31,21 @@ std::wstring TrimText(const std::wstring& text) {
     return text.substr(first, last - first);
 }
 
+namespace {
+
+// The text in upper case by the system's own table, the one that file names are compared with:
+// the invariant locale without linguistic casing maps every letter alike on every Windows version.
+std::wstring UpperCaseOrdinal(const std::wstring& text) {
+    std::wstring upper(text.size(), L'\0');
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.data(), static_cast<int>(text.size()), upper.data(),
+                 static_cast<int>(upper.size()));
+    return upper;
+}
+
+}  // namespace
+
 bool SameText(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return a.size() == b.size() && UpperCaseOrdinal(a) == UpperCaseOrdinal(b);
 }
 
 std::string EncodeText(std::wstring_view text, unsigned codePage) {
@@ -53,8 +65,7 @@ std::wstring DecodeText(std::string_view bytes, unsigned codePage) {
 
 std::wstring NewGuidString() {
     GUID guid;
-    const HRESULT result = CoCreateGuid(&guid);
-    if (FAILED(result)) RaiseOSError(result);
+    CheckHResult(CoCreateGuid(&guid));
     wchar_t text[39];
     StringFromGUID2(guid, text, std::size(text));
     return text;

@@ -24,12 +24,3 @@ private:
 void ShowInitWindow();
 // Destroys the window, if there is one.
 void CloseInitWindow();
-
-// Shows the initialisation window for the life of the object, however the scope is left.
-class TInitWindowScope {
-public:
-    TInitWindowScope() { ShowInitWindow(); }
-    ~TInitWindowScope() { CloseInitWindow(); }
-    TInitWindowScope(const TInitWindowScope&) = delete;
-    TInitWindowScope& operator=(const TInitWindowScope&) = delete;
-};

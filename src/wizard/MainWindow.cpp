@@ -14,9 +14,11 @@
 #include "gui/ProgressBar.h"
 #include "util/Exceptions.h"
 #include "util/MessageDialogs.h"
+#include "util/UniqueHandle.h"
 #include "wizard/WizardPages.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
+#include "util/SystemLibraries.h"
 
 namespace {
 
@@ -26,10 +28,7 @@ const int ButtonWidth = 92, ButtonHeight = 25, ButtonTop = 20;
 // The HTML Help API, loaded on the first request for help.
 HWND HtmlHelpCall(HWND caller, const std::wstring& file, UINT command, DWORD_PTR data) {
     using THtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    static const THtmlHelp htmlHelp = [] {
-        HMODULE library = LoadLibraryW(L"hhctrl.ocx");
-        return library ? reinterpret_cast<THtmlHelp>(reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpW"))) : nullptr;
-    }();
+    static const THtmlHelp htmlHelp = LibraryFunction<THtmlHelp>(LoadSystemLibrary(L"hhctrl.ocx"), "HtmlHelpW");
     return htmlHelp ? htmlHelp(caller, file.empty() ? nullptr : file.c_str(), command, data) : nullptr;
 }
 
@@ -47,17 +46,14 @@ public:
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT) return TPanel::WndProc(message, wParam, lParam);
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
+        const TPaintDC dc(Handle());
         RECT client;
         GetClientRect(Handle(), &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        HGDIOBJ oldFont = SelectObject(dc, MessageFont());
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &client,
+        FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+        const TObjectSelection font(dc.Get(), MessageFont());
+        SetBkMode(dc.Get(), TRANSPARENT);
+        DrawTextW(dc.Get(), FCaption.c_str(), static_cast<int>(FCaption.size()), &client,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, oldFont);
-        EndPaint(Handle(), &paint);
         return 0;
     }
 
@@ -91,24 +87,30 @@ std::wstring FormatVersionText(const std::wstring& fileVersion, const std::wstri
 }
 
 std::wstring ProgramFileVersion() {
+    // version.dll is not a KnownDLL on later Windows: loaded from the system folder, never from the medium.
+    const HMODULE library = LoadSystemLibrary(L"version.dll");
+    const auto infoSize = LibraryFunction<decltype(&GetFileVersionInfoSizeW)>(library, "GetFileVersionInfoSizeW");
+    const auto info = LibraryFunction<decltype(&GetFileVersionInfoW)>(library, "GetFileVersionInfoW");
+    const auto queryValue = LibraryFunction<decltype(&VerQueryValueW)>(library, "VerQueryValueW");
+    if (!infoSize || !info || !queryValue) return {};
     const std::wstring file = ProgramFileName();
     const wchar_t* path = file.c_str();
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    const DWORD size = infoSize(path, &handle);
     if (size == 0) return {};
     std::vector<BYTE> data(size);
-    if (!GetFileVersionInfoW(path, 0, size, data.data())) return {};
+    if (!info(path, 0, size, data.data())) return {};
     struct TTranslation {
         WORD Language, CodePage;
     }* translations = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) ||
+    if (!queryValue(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) ||
         length < sizeof(TTranslation))
         return {};
     wchar_t query[64];
     wsprintfW(query, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations->Language, translations->CodePage);
     wchar_t* version = nullptr;
-    if (!VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&version), &length) || !version) return {};
+    if (!queryValue(data.data(), query, reinterpret_cast<void**>(&version), &length) || !version) return {};
     return version;
 }
 

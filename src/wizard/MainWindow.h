@@ -16,7 +16,7 @@ class TCustomInstallParams;
 class TProgressBar;
 class TWaitPanel;
 
-class TfrmMainSetupWizard : public TForm, public IWizardView, public IUIProvider {
+class TfrmMainSetupWizard : public TForm, public IWizardView {
 public:
     TfrmMainSetupWizard();
     ~TfrmMainSetupWizard() override;
@@ -25,8 +25,6 @@ public:
     // shows the first page.
     void AttachControler(TWizardSettings settings, const TWizardStepFactory& createStep);
     TWizardControler& Controler() const { return *FControler; }
-    // Whoever asks the window for IUI gets its controller.
-    IUI* QueryUI() override { return FControler.get(); }
 
     // Where pages put their main panel.
     TPanel& PageContainer() const { return *FMainDockContainer; }

@@ -8,6 +8,7 @@
 #include "gui/HyperlinkLabel.h"
 #include "gui/Picture.h"
 #include "gui/TiledBackground.h"
+#include "util/MessageDialogs.h"
 #include "resource.h"
 #include "wizard/MainWindow.h"
 
@@ -77,7 +78,10 @@ void TfrmWelcomeWizardStep::AddProductLinks() {
             *FThirdpartyPanel,
             THyperlinkLabelParams{.Bounds = {14, i * 18 + ProductLinkHeight, ProductPanelWidth - 28, ProductLinkHeight},
                                   .Caption = product.Caption(), .Color = LinkColor, .WordWrap = false});
-        link->OnClick = [&product] { product.Run(); };
+        link->OnClick = [&product] {
+            TMessageDialogPrompt prompt;
+            product.Run(prompt);
+        };
         FProductLinks.push_back(std::move(link));
     }
 }

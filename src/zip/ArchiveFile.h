@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "util/UniqueHandle.h"
+
 class TZipArchiveFile {
 public:
     explicit TZipArchiveFile(std::wstring path);  // throws EZipError
-    ~TZipArchiveFile();
-    TZipArchiveFile(const TZipArchiveFile&) = delete;
-    TZipArchiveFile& operator=(const TZipArchiveFile&) = delete;
 
     const std::wstring& Path() const { return FPath; }
     std::uint64_t Size() const { return FSize; }
@@ -21,6 +20,6 @@ public:
 
 private:
     std::wstring FPath;
-    void* FHandle;
+    TUniqueFile FFile;
     std::uint64_t FSize = 0;
 };

@@ -1,21 +1,13 @@
 #include "zip/ZipErrors.h"
 
-#include <windows.h>
-
 namespace {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+// The system's text as the end of a sentence of ours, which brings its own full stop.
 std::wstring SystemMessage(unsigned long code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"системна помилка " + std::to_wstring(code);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() &&
-           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-        text.pop_back();
+    std::wstring text = SystemErrorMessage(code);
+    while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
     return text;
 }
 

@@ -22,6 +22,7 @@ constexpr std::size_t Zip64LocatorSize = 20;
 constexpr std::size_t MaxCommentSize = 0xFFFF;
 
 constexpr std::uint16_t Zip64ExtraId = 0x0001;
+constexpr std::uint16_t UnicodePathExtraId = 0x7075;
 
 constexpr std::uint16_t FlagEncrypted = 0x0001;
 constexpr std::uint16_t FlagDataDescriptor = 0x0008;

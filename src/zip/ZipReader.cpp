@@ -10,6 +10,7 @@
 #include "zip/ZipErrors.h"
 #include "util/FileSystem.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -48,19 +49,19 @@ void CheckSafeName(const std::wstring& archive, const TZipEntry& entry) {
 class TOutputFile {
 public:
     TOutputFile(const std::wstring& archive, std::wstring path) : FArchive(archive), FPath(std::move(path)) {
-        FHandle = Create();
-        DWORD error = FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        FFile = Create();
+        DWORD error = FFile ? ERROR_SUCCESS : GetLastError();
         // An installed file may be read-only; extraction replaces it all the same.
         if (error == ERROR_ACCESS_DENIED && ClearReadOnly()) {
-            FHandle = Create();
+            FFile = Create();
             error = GetLastError();
         }
-        if (FHandle == INVALID_HANDLE_VALUE) throw ZipError::CannotCreateFile(FArchive, FPath, error);
+        if (!FFile) throw ZipError::CannotCreateFile(FArchive, FPath, error);
     }
 
     ~TOutputFile() {
-        if (FHandle == INVALID_HANDLE_VALUE) return;
-        CloseHandle(FHandle);
+        if (!FFile) return;
+        FFile.Reset();
         DeleteFileW(FPath.c_str());
     }
 
@@ -69,22 +70,20 @@ public:
 
     void Write(const char* data, std::size_t size) {
         DWORD written = 0;
-        if (!WriteFile(FHandle, data, static_cast<DWORD>(size), &written, nullptr))
+        if (!WriteFile(FFile.Get(), data, static_cast<DWORD>(size), &written, nullptr))
             throw ZipError::CannotWriteFile(FArchive, FPath, GetLastError());
     }
 
-    // DOS times are local times.
+    // DOS times are local times. Closing is checked: it may be what reports a failed write.
     void Complete(std::uint16_t dosDate, std::uint16_t dosTime) {
         FILETIME local, utc;
         if (DosDateTimeToFileTime(dosDate, dosTime, &local) && LocalFileTimeToFileTime(&local, &utc))
-            SetFileTime(FHandle, nullptr, nullptr, &utc);
-        if (!CloseHandle(FHandle)) {
+            SetFileTime(FFile.Get(), nullptr, nullptr, &utc);
+        if (!CloseHandle(FFile.Release())) {
             const DWORD error = GetLastError();
-            FHandle = INVALID_HANDLE_VALUE;
             DeleteFileW(FPath.c_str());
             throw ZipError::CannotWriteFile(FArchive, FPath, error);
         }
-        FHandle = INVALID_HANDLE_VALUE;
     }
 
 private:
@@ -95,14 +94,14 @@ private:
                SetFileAttributesW(FPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
 
-    HANDLE Create() const {
-        return CreateFileW(FPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    TUniqueFile Create() const {
+        return TUniqueFile(CreateFileW(FPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     }
 
     const std::wstring& FArchive;
     const std::wstring FPath;
-    HANDLE FHandle;
+    TUniqueFile FFile;
 };
 
 }  // namespace
@@ -169,9 +168,7 @@ const std::wstring& TZipReader::ArchivePath() const { return FArchive->Path(); }
 const TZipEntry* TZipReader::Find(const std::wstring& name) const {
     const std::wstring wanted = WithBackslashes(name);
     for (const TZipEntry& entry : FEntries) {
-        if (entry.Name.size() == wanted.size() &&
-            CompareStringOrdinal(WithBackslashes(entry.Name).c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
-            return &entry;
+        if (SameText(WithBackslashes(entry.Name), wanted)) return &entry;
     }
     return nullptr;
 }

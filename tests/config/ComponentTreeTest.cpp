@@ -11,6 +11,10 @@ namespace {
 class ComponentTreeTest : public TConfigFixture {
 protected:
     TComponentTreeNodeList& Tree() { return GetInstallerCore().GetComponentTree(); }
+    // The core's answer, as the component pages ask the tree.
+    static TRelevance Relevance() {
+        return [](const TXMLStoredObject& component) { return GetInstallerCore().IsRelevant(component); };
+    }
 
     std::wstring FailureOf(const std::wstring& tree, const std::wstring& components) {
         TConfigText config;
@@ -103,14 +107,14 @@ TEST_F(ComponentTreeTest, RelevanceFollowsTheActionWhenNothingIsInstalled) {
     const TInstallXMLConfigElement& arm = *Tree().FindByClassName(L"TArm1Props");
 
     core.SetActionType(iatInstall);
-    EXPECT_TRUE(IsRelevant(arm));
-    EXPECT_TRUE(Tree().HasRelevant());
-    EXPECT_FALSE(Tree().Items(1).HasRelevant());
+    EXPECT_TRUE(core.IsRelevant(arm));
+    EXPECT_TRUE(Tree().HasRelevant(Relevance()));
+    EXPECT_FALSE(Tree().Items(1).HasRelevant(Relevance()));
 
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
         core.SetActionType(action);
-        EXPECT_FALSE(IsRelevant(arm));
-        EXPECT_FALSE(Tree().HasRelevant());
+        EXPECT_FALSE(core.IsRelevant(arm));
+        EXPECT_FALSE(Tree().HasRelevant(Relevance()));
     }
 }
 
@@ -127,12 +131,12 @@ TEST_F(ComponentTreeTest, AnInstalledProductIsRelevantOnlyForRepairAndUninstall)
     const TInstallXMLConfigElement& notInstalled = *Tree().FindByClassName(L"TArm2Props");
 
     core.SetActionType(iatInstall);
-    EXPECT_FALSE(IsRelevant(installed));
-    EXPECT_TRUE(IsRelevant(notInstalled));
+    EXPECT_FALSE(core.IsRelevant(installed));
+    EXPECT_TRUE(core.IsRelevant(notInstalled));
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
         core.SetActionType(action);
-        EXPECT_TRUE(IsRelevant(installed));
-        EXPECT_FALSE(IsRelevant(notInstalled));
+        EXPECT_TRUE(core.IsRelevant(installed));
+        EXPECT_FALSE(core.IsRelevant(notInstalled));
     }
 }
 

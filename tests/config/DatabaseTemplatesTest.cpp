@@ -3,7 +3,7 @@
 
 #include "ConfigFixture.h"
 #include "config/DatabaseTemplates.h"
-#include "core/InstallParams.h"
+#include "config/InstallParams.h"
 #include "core/InstallerCore.h"
 
 namespace {

@@ -11,11 +11,12 @@
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "config/ThirdPartyProducts.h"
-#include "core/InstallParams.h"
+#include "config/InstallParams.h"
 #include "core/InstallerCore.h"
 #include "util/SystemFacts.h"
 #include "util/Text.h"
 #include "util/FileSystem.h"
+#include "util/MessageDialogs.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
     // that caption (by the first button when none is given).
     int RunProduct(const TProduct& product, const std::wstring& answer = {}) {
         int result = -2;
-        RunWithDriver([&] { result = product.Run(); }, [&](HWND dialog) {
+        RunWithDriver([&] { result = product.Run(FPrompt); }, [&](HWND dialog) {
             TDialogSeen seen;
             seen.Caption = WindowText(dialog);
             std::vector<TWindowInfo> buttons = ChildControls(dialog, L"Button");
@@ -117,6 +118,7 @@ protected:
         return result;
     }
 
+    TMessageDialogPrompt FPrompt;
     TWow64Facts FFacts;
     std::optional<TDialogSeen> FDialog;  // the dialog the last RunProduct met
 };
@@ -249,7 +251,7 @@ TEST_F(ThirdPartyProductsTest, RunSelectedRunsTheTickedProductsOnly) {
     products.Items(0).SetSelected(true);
     products.Items(2).SetSelected(true);
     EXPECT_TRUE(products.AnySelected());
-    products.RunSelected();
+    products.RunSelected(FPrompt);
     EXPECT_TRUE(BatchRan(L"first"));
     EXPECT_FALSE(BatchRan(L"second"));
     EXPECT_TRUE(BatchRan(L"third"));

@@ -6,7 +6,7 @@
 #include "ConfigFixture.h"
 #include "config/ComponentTree.h"
 #include "config/ComponentProperties.h"
-#include "log/InstallLog.h"
+#include "registry/InstalledPrograms.h"
 #include "core/InstallerCore.h"
 #include "util/Clock.h"
 #include "util/FileSystem.h"
@@ -40,6 +40,21 @@ public:
 
 private:
     wchar_t FDate[80], FTime[80];
+};
+
+// Records what the core tells the user through the windows above it; opens no window.
+class TRecordingWindows : public IInstallerWindows, public IUserPrompt {
+public:
+    void ShowInitWindow() override {}
+    void CloseInitWindow() override {}
+    void CreateMainWindow() override {}
+    IUI* QueryUI() override { return nullptr; }
+    IUserPrompt& Prompt() override { return *this; }
+    void ReportError(const std::wstring&) override { ADD_FAILURE() << "an error was reported"; }
+    void Warn(const std::wstring& text) override { Warnings.push_back(text); }
+    bool ConfirmWarning(const std::wstring&) override { return false; }
+
+    std::vector<std::wstring> Warnings;
 };
 
 class InstallerCoreTest : public TConfigFixture {};
@@ -100,6 +115,27 @@ TEST_F(InstallerCoreTest, TablesExistOnlyAfterTheConfigurationIsLoaded) {
     EXPECT_TRUE(core.GetOperationTypes()->IsAvailable(otFirstARM));
 }
 
+TEST_F(InstallerCoreTest, RecordsOfOlderSetupsAreReportedOnceThroughTheWindows) {
+    // Records without a configuration version: only the older setup can handle them.
+    for (const wchar_t* key : {L"arm1", L"arm2"})
+        RegWriteString(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Karvel\\InstalledComponents\\") + key, L"PATH",
+                       L"C:\\Norvik\\");
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props TArm2Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"A", L"arm1") + ArmElement(L"Arm2Props", L"B", L"arm2");
+    UseConfig(config.Text());
+    TRecordingWindows windows;
+    GetInstallerCore().SetWindows(&windows);
+
+    dynamic_cast<TInstallerCore&>(GetInstallerCore()).LoadConfiguration();
+
+    EXPECT_EQ(windows.Warnings,
+              std::vector<std::wstring>{
+                  L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
+                  L"Для їх коректного видалення скористайтесь старою версією інсталятора."});
+    EXPECT_EQ(GetInstallerCore().GetInstalledPrograms()->Count(), 2u);
+}
+
 TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TServerProps TInstantClient TArm4Props TScheme3Props\"/>";
@@ -124,12 +160,6 @@ TEST_F(InstallerCoreTest, ManagerAnswersFromTheComponents) {
     EXPECT_EQ(manager.GetSchemeProps(otThirdScheme)->RegistryKey(), L"Scheme3");
     EXPECT_EQ(manager.GetSetupDir(), GetSetupDir());
     EXPECT_EQ(manager.GetSetupDir().back(), L'\\');
-
-    TNodeList log(L"Main", L"");
-    log.Add(std::make_unique<TNodeList>(L"Command", L"connect sys/sys as sysdba"));
-    const std::string xml = log.ToXML();
-    EXPECT_EQ(xml.find("sys/sys"), std::string::npos) << "the configured SYS password is masked";
-    EXPECT_NE(xml.find("******/******"), std::string::npos) << xml;
 
     const struct {
         TInstallEventType Event;

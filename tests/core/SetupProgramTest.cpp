@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "WindowInspector.h"
@@ -86,6 +88,13 @@ TEST_F(SetupProgramTest, GoodConfigurationOpensTheWizardAndClosingAsksFirst) {
     HWND wizard = WaitForTopLevelWindow({.ProcessId = program->Id(), .Caption = L"Тест"});
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(WindowText(wizard), L"Тест") << "the welcome page has no bold caption";
+    // The file version comes through version.dll, loaded from the system folder after the
+    // program has restricted the search for libraries.
+    const std::vector<TWindowInfo> controls = ChildControls(wizard);
+    const std::wstring versionText = L"Версiя " NORVIK_VERSION L".0 1.0";
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
+                            [&](const TWindowInfo& control) { return control.Text == versionText; }))
+        << "no label shows " << testing::PrintToString(versionText);
     const DWORD attributes = GetFileAttributesW(LogFolder().c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
 

@@ -1,19 +1,34 @@
 // The start-up checks against the real (sandboxed) registry, with their real message dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RegistrySandbox.h"
 #include "WindowInspector.h"
 #include "core/StartupChecks.h"
+#include "util/MessageDialogs.h"
 
 namespace {
 
 const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
+// The prompt of checks that must pass without telling the user anything.
+class TNoMessagePrompt : public IUserPrompt {
+public:
+    void ReportError(const std::wstring& text) override { ADD_FAILURE() << "error shown"; }
+    void Warn(const std::wstring& text) override { ADD_FAILURE() << "warning shown"; }
+    bool ConfirmWarning(const std::wstring& text) override {
+        ADD_FAILURE() << "question asked";
+        return false;
+    }
+} NoMessage;
+
 // Runs a check that shows one error message; returns the check's result and the message seen.
-std::pair<bool, std::wstring> RunShowingMessage(bool (*check)()) {
+std::pair<bool, std::wstring> RunShowingMessage(const std::function<bool(IUserPrompt&)>& check) {
     bool result = false;
     std::wstring caption, message;
-    RunWithDriver([&] { result = check(); },
+    TMessageDialogPrompt prompt;
+    RunWithDriver([&] { result = check(prompt); },
                   [&](HWND dialog) {
                       caption = WindowText(dialog);
                       for (const TWindowInfo& control : ChildControls(dialog))
@@ -29,7 +44,7 @@ std::pair<bool, std::wstring> RunShowingMessage(bool (*check)()) {
 
 TEST(StartupChecks, RegistryWriteTestLeavesNoKeyBehind) {
     TRegistrySandbox registry;
-    EXPECT_TRUE(CheckRegistryWritable());
+    EXPECT_TRUE(CheckRegistryWritable(NoMessage));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel\\WritingTest"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel"));
 }
@@ -46,9 +61,9 @@ TEST(StartupChecks, UnwritableRegistryIsReported) {
 
 TEST(StartupChecks, PendingRebootAfterServerRemoval) {
     TRegistrySandbox registry;
-    EXPECT_FALSE(CheckPendingReboot()) << "no RunOnce key at all";
+    EXPECT_FALSE(CheckPendingReboot(NoMessage)) << "no RunOnce key at all";
     RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"Other", L"x.bat");
-    EXPECT_FALSE(CheckPendingReboot()) << "another RunOnce value";
+    EXPECT_FALSE(CheckPendingReboot(NoMessage)) << "another RunOnce value";
 
     RegWriteString(HKEY_LOCAL_MACHINE, RunOnceKey, L"KarvelUninstaller", L"cleanup.bat");
     const auto [pending, message] = RunShowingMessage(CheckPendingReboot);
@@ -61,22 +76,23 @@ TEST(StartupChecks, PendingRebootAfterServerRemoval) {
 TEST(StartupChecks, MissingPackageStopsTheChainBeforeTheRegistry) {
     // The test program's folder has no setup.conf.
     TRegistrySandbox registry;
-    const auto [canRun, message] = RunShowingMessage(CanRun);
-    ReleaseSingleInstance();
+    TUniqueHandle instanceMutex;
+    const auto [canRun, message] = RunShowingMessage([&](IUserPrompt& prompt) { return CanRun(instanceMutex, prompt); });
+    EXPECT_TRUE(instanceMutex) << "the single-instance check passed and handed its mutex over";
     EXPECT_FALSE(canRun);
     EXPECT_EQ(message, L"Файл параметрів не знайдено.\r\nРоботу програми буде завершено.");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Karvel")) << "the registry test did not run";
 }
 
 TEST(StartupChecks, SecondInstanceIsRefused) {
-    ASSERT_TRUE(CheckSingleInstance());
-    HANDLE other = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    CloseHandle(other);
-    ReleaseSingleInstance();
-    HANDLE after = CreateMutexW(nullptr, FALSE, L"mtx.norvik.install");
-    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "the mutex is gone once released";
-    CloseHandle(after);
+    {
+        const TUniqueHandle first = CheckSingleInstance();
+        ASSERT_TRUE(first);
+        const TUniqueHandle other(CreateMutexW(nullptr, FALSE, L"mtx.norvik.install"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+        EXPECT_FALSE(CheckSingleInstance()) << "a second copy";
+    }
+    EXPECT_TRUE(CheckSingleInstance()) << "the mutex is gone once released";
 }
 
 }  // namespace

@@ -1,1 +1,2 @@
 norvik_test(test_firewall engines/FirewallTest.cpp)
+norvik_test(test_simulated_progress engines/SimulatedProgressTest.cpp)

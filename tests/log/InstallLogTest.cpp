@@ -1,5 +1,6 @@
 // The XML log: the exact document text, what survives a round trip through a real XML parser,
-// the file rewritten after every entry (also when the writer is killed), and masked secrets.
+// the file rewritten after every entry (also when the writer is killed), and secrets masked where
+// they stand.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -138,25 +139,57 @@ TEST(LogFileList, FileHoldsTheWholeTreeAfterEveryEntry) {
     expectFileMatchesTree("after a part was serialised on its own");
 }
 
-TEST(LogFileList, SecretsNeverReachTheDocument) {
-    TNodeList main(L"Main", L"");
-    auto command = std::make_unique<TNodeList>(L"ExecuteScript", L"sqlplus.exe sys/Pa55-w0rd as sysdba");
-    command->AddAttribute(L"Answer", L"SYSPassword=Pa55-w0rd");
-    main.Add(std::move(command));
-    ASSERT_NE(main.ToXML().find("Pa55-w0rd"), std::string::npos);  // known only after MaskInLog
+TEST(LogFileList, SecretsAreMaskedWhereTheyStandInTheTextsThatHoldThem) {
+    TTempFolder temp;
+    const std::wstring file = temp / L"run.xml";
+    const std::wstring password = L"Tr0ub4dor&3";
+    const std::wstring sqlplus = L"C:\\oracle\\product\\bin\\sqlplus.exe sys/";
+    const std::wstring script = L" as sysdba @\"C:\\oracle\\lang.sql\"";
+    TSecretText command;
+    command.Add(sqlplus).AddSecret(password).Add(script);
+    TSecretText answers;
+    answers.Add(L"[AskSYSPassword]\r\nSYSPassword=").AddSecret(password).Add(L"\r\nszDir=C:\\oraclexe\r\n");
+    EXPECT_EQ(command.Text(), sqlplus + password + script);
+    EXPECT_EQ(command.Logged(), sqlplus + L"******" + script);
+    EXPECT_EQ(answers.Logged(), L"[AskSYSPassword]\r\nSYSPassword=******\r\nszDir=C:\\oraclexe\r\n");
 
-    // A secret that is part of a longer one must not leave the rest of the longer one behind.
-    MaskInLog(L"w0rd");
-    MaskInLog(L"Pa55-w0rd");
-    MaskInLog(L"");
-    const std::string text = main.ToXML();
-    EXPECT_EQ(text.find("w0rd"), std::string::npos);
-    EXPECT_EQ(text.find("Pa55"), std::string::npos);
-    EXPECT_NE(text.find("sys/****** as sysdba"), std::string::npos);
-    EXPECT_NE(text.find("Answer=\"SYSPassword=******\""), std::string::npos);
+    TTimedNode main(L"Main", L"");
+    TLogTarget log(main.Add(std::make_unique<TTimedNode>(L"TServerXEInstall", L"Сервер")), file);
+    log.LogText(command.Logged(), L"ExecuteScript");
+    auto answerFile = std::make_unique<TTimedNode>(L"File", L"");
+    answerFile->Add(std::make_unique<TNodeList>(L"Content", answers.Logged()));
+    log.AddLogNode(std::move(answerFile));
+
+    const std::string written = ReadBytes(file);
+    EXPECT_EQ(written.find("Tr0ub4dor"), std::string::npos) << written;
+    const TXmlDocument document(FromUtf8(written));
+    const std::vector<TXmlNode> entries = Elements(Elements(document.DocumentElement()).at(0));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Text(), command.Logged());
+    EXPECT_EQ(entries[1].Text(), L"[AskSYSPassword]SYSPassword=******szDir=C:\\oraclexe");
 }
 
 class RunLogTest : public TConfigFixture {};
+
+// The configured SYS password is not searched for in what is logged: a text that merely contains
+// it, as paths contain "sys" or "oracle", is logged as it is.
+TEST_F(RunLogTest, TextsThatContainTheConfiguredSysPasswordAreLoggedAsTheyAre) {
+    const std::wstring text = L"C:\\WINDOWS\\system32\\cmd.exe /c copy C:\\oracle\\product\\10.2.0\\sysman.ini";
+    for (const std::wstring password : {L"sys", L"oracle"}) {
+        SCOPED_TRACE(testing::PrintToString(password));
+        TConfigText config;
+        config.Tree = L"<Node Components=\"TServerProps\"/>";
+        config.Components = MultiReplace(ServerElement(L"Сервер", L"Server", true), {L"OracleSysPass=\"sys\""},
+                                         {L"OracleSysPass=\"" + password + L"\""});
+        Initialize(config.Text());
+        ASSERT_EQ(GetInstallerCore().GetInstallManager().GetOracleSysPass(), password);
+
+        TNodeList& operation = GetMainLogNode().Add(std::make_unique<TTimedNode>(L"TServerInstall", L"Сервер"));
+        CreateRunLog(operation)->LogText(text, L"ExecuteScript");
+        const TXmlDocument document(FromUtf8(ReadBytes(GetInstallerCore().GetInstallManager().GetLogFileName())));
+        EXPECT_EQ(Elements(Elements(document.DocumentElement()).back()).at(0).Text(), text);
+    }
+}
 
 TEST_F(RunLogTest, OperationsLogUnderMainIntoTheRunsLogFile) {
     TTimedNode& main = GetMainLogNode();

@@ -1,15 +1,14 @@
 // The installed-product records in the (sandboxed) registry: reading them into the list at
-// start-up, the warning about records of older setups, their migration, and the record
+// start-up, the report of records that older setups wrote, their migration, and the record
 // functions of the install engines.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "ConfigFixture.h"
-#include "WindowInspector.h"
 #include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "registry/InstalledPrograms.h"
@@ -40,15 +39,6 @@ std::vector<std::wstring> ValueNames(const std::wstring& path) {
     return names;
 }
 
-struct TShownMessage {
-    std::wstring Caption, Text;
-    std::vector<std::wstring> Buttons;
-};
-
-const wchar_t* const UnsupportedText =
-    L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
-    L"Для їх коректного видалення скористайтесь старою версією інсталятора.";
-
 class InstalledProgramsTest : public TConfigFixture {
 protected:
     // Server (key "server"), applications with the keys "arm1", "Arm2" and none, a scheme.
@@ -63,29 +53,23 @@ protected:
         Initialize(config.Text());
     }
 
-    // Reads the records as a new run would; a message shown on the way is read and answered
-    // with its first button. A second message would fail the test.
-    std::unique_ptr<TInstalledProgramInfoList> Load(std::optional<TShownMessage>& shown) {
-        auto list = std::make_unique<TInstalledProgramInfoList>(*GetInstallerCore().GetOperationTypes());
-        RunWithDriver([&] { list->LoadFromRegistry(); }, [&](HWND dialog) {
-            TShownMessage message;
-            message.Caption = WindowText(dialog);
-            for (const TWindowInfo& label : ChildControls(dialog, L"Static"))
-                if (!label.Text.empty()) message.Text = label.Text;
-            const std::vector<TWindowInfo> buttons = ChildControls(dialog, L"Button");
-            for (const TWindowInfo& button : buttons) message.Buttons.push_back(button.Text);
-            shown = message;
-            ClickButton(buttons.at(0).Handle);
-        });
+    // Reads the records as a new run would; anyUnsupported tells whether records of older setups
+    // were among them.
+    std::unique_ptr<TInstalledProgramInfoList> Load(bool& anyUnsupported) {
+        IInstallerCore& core = GetInstallerCore();
+        auto list = std::make_unique<TInstalledProgramInfoList>(*core.GetOperationTypes(), core.GetParams());
+        anyUnsupported = list->LoadFromRegistry();
         return list;
     }
 
-    std::unique_ptr<TInstalledProgramInfoList> LoadWithoutMessage() {
-        std::optional<TShownMessage> shown;
-        auto list = Load(shown);
-        EXPECT_FALSE(shown.has_value()) << "unexpected message: " << testing::PrintToString(shown->Text);
+    std::unique_ptr<TInstalledProgramInfoList> LoadAllSupported() {
+        bool anyUnsupported = true;
+        auto list = Load(anyUnsupported);
+        EXPECT_FALSE(anyUnsupported);
         return list;
     }
+
+    static std::wstring Key(TOperationType type) { return GetInstallerCore().GetInstallManager().GetRegistryKey(type); }
 };
 
 TEST_F(InstalledProgramsTest, ListsTheRecordsOfConfiguredComponentsByExactName) {
@@ -95,7 +79,7 @@ TEST_F(InstalledProgramsTest, ListsTheRecordsOfConfiguredComponentsByExactName) 
     WriteRecord(L"other_product", {{L"PATH", L"C:\\Other\\"}});
     WriteRecord(L"server", {{L"PATH", L"C:\\oracle\\"}, {L"CONFIGVERSION", L"1.0"}, {L"SERVER_TYPE", L"SE"}});
 
-    const auto list = LoadWithoutMessage();
+    const auto list = LoadAllSupported();
     EXPECT_EQ(list->InstalledTypes(), (TOperationsTypeSet{otDatabase, otFirstARM}));
     const TProgramInfo* arm = list->FindByType(otFirstARM);
     ASSERT_NE(arm, nullptr);
@@ -119,24 +103,21 @@ TEST_F(InstalledProgramsTest, AServerRecordCountsOnlyForTheConfiguredEdition) {
         WriteRecord(L"server", {{L"PATH", L"C:\\oracle\\"}, {L"CONFIGVERSION", L"1.0"}});
         if (c.RecordedType) WriteRecord(L"server", {{L"SERVER_TYPE", c.RecordedType}});
         InitializeWith(c.ServerXE);
-        EXPECT_EQ(LoadWithoutMessage()->FindByType(otDatabase) != nullptr, c.Listed)
+        EXPECT_EQ(LoadAllSupported()->FindByType(otDatabase) != nullptr, c.Listed)
             << (c.ServerXE ? "XE" : "SE") << " configured, recorded " << testing::PrintToString(c.RecordedType);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
     }
 }
 
-TEST_F(InstalledProgramsTest, RecordsWithoutConfigVersionAreListedAfterOneWarning) {
+TEST_F(InstalledProgramsTest, RecordsWithoutConfigVersionAreListedAndReported) {
     InitializeWith(false);
     WriteRecord(L"arm1", {{L"PATH", L"C:\\Norvik\\Arm1\\"}});
     WriteRecord(L"Arm2", {{L"PATH", L"C:\\Norvik\\Arm2\\"}, {L"CONFIGVERSION", L""}});
     WriteRecord(L"scheme1", {{L"LOGIN", L"NORVIK"}, {L"CONFIGVERSION", L"1.0"}});
 
-    std::optional<TShownMessage> shown;
-    const auto list = Load(shown);
-    ASSERT_TRUE(shown.has_value()) << "no warning";
-    EXPECT_EQ(shown->Caption, L"Увага");
-    EXPECT_EQ(shown->Text, UnsupportedText);
-    EXPECT_EQ(shown->Buttons, std::vector<std::wstring>{L"О&К"});
+    bool anyUnsupported = false;
+    const auto list = Load(anyUnsupported);
+    EXPECT_TRUE(anyUnsupported);
     EXPECT_EQ(list->InstalledTypes(), (TOperationsTypeSet{otFirstARM, otSecondARM, otFirstScheme}));
     EXPECT_EQ(list->FindByType(otFirstARM)->Path, L"C:\\Norvik\\Arm1\\");
 }
@@ -144,7 +125,7 @@ TEST_F(InstalledProgramsTest, RecordsWithoutConfigVersionAreListedAfterOneWarnin
 TEST_F(InstalledProgramsTest, NoRecordsKeyMeansNothingInstalledAndNoMessage) {
     InitializeWith(false);
     RegWriteString(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\Other", L"PATH", L"C:\\");
-    EXPECT_EQ(LoadWithoutMessage()->Count(), 0u);
+    EXPECT_EQ(LoadAllSupported()->Count(), 0u);
     EXPECT_EQ(GetInstallerCore().GetInstalledPrograms()->Count(), 0u);
 }
 
@@ -161,7 +142,7 @@ TEST_F(InstalledProgramsTest, AValueOfAnotherTypeIsARegistryError) {
     const std::wstring expected = L"Не вдалося прочитати значення \"Path\" розділу реєстру "
                                   L"HKEY_LOCAL_MACHINE\\Software\\Karvel\\InstalledComponents\\arm1: "
                                   L"значення має не рядковий тип";
-    TInstalledProgramInfoList list(*GetInstallerCore().GetOperationTypes());
+    TInstalledProgramInfoList list(*GetInstallerCore().GetOperationTypes(), GetInstallerCore().GetParams());
     try {
         list.LoadFromRegistry();
         ADD_FAILURE() << "no error";
@@ -169,7 +150,7 @@ TEST_F(InstalledProgramsTest, AValueOfAnotherTypeIsARegistryError) {
         EXPECT_EQ(error.Message(), expected);
     }
     try {
-        ReadInstalledValue(otFirstARM, L"Path");
+        ReadInstalledValue(Key(otFirstARM), L"Path");
         ADD_FAILURE() << "no error";
     } catch (const EOSError& error) {
         EXPECT_EQ(error.Message(), expected);
@@ -178,39 +159,39 @@ TEST_F(InstalledProgramsTest, AValueOfAnotherTypeIsARegistryError) {
 
 TEST_F(InstalledProgramsTest, RecordValuesAreWrittenUpperCaseAndReadInAnyCase) {
     InitializeWith(false);
-    WriteInstalledValues(otFirstARM, {L"Path", L"ConfigVersion", L"InstalledFiles"},
+    WriteInstalledValues(Key(otFirstARM), {L"Path", L"ConfigVersion", L"InstalledFiles"},
                          {L"C:\\Norvik\\Arm1\\", L"2.5", L"C:\\Norvik\\Arm1\\a.exe|C:\\Norvik\\Arm1\\b.dll"});
     EXPECT_EQ(ValueNames(Record(L"arm1")), (std::vector<std::wstring>{L"CONFIGVERSION", L"INSTALLEDFILES", L"PATH"}));
-    EXPECT_EQ(ReadInstalledValue(otFirstARM, L"ConfigVersion"), L"2.5");
-    EXPECT_EQ(ReadInstalledValue(otFirstARM, L"configversion"), L"2.5");
-    EXPECT_EQ(ReadInstalledValue(otFirstARM, L"InstalledFolders"), L"");
-    EXPECT_EQ(ReadInstalledValue(otSecondARM, L"Path"), L"");
-    EXPECT_EQ(LoadWithoutMessage()->FindByType(otFirstARM)->ConfigVersion, L"2.5");
+    EXPECT_EQ(ReadInstalledValue(Key(otFirstARM), L"ConfigVersion"), L"2.5");
+    EXPECT_EQ(ReadInstalledValue(Key(otFirstARM), L"configversion"), L"2.5");
+    EXPECT_EQ(ReadInstalledValue(Key(otFirstARM), L"InstalledFolders"), L"");
+    EXPECT_EQ(ReadInstalledValue(Key(otSecondARM), L"Path"), L"");
+    EXPECT_EQ(LoadAllSupported()->FindByType(otFirstARM)->ConfigVersion, L"2.5");
 }
 
 TEST_F(InstalledProgramsTest, TheLastDeletedRecordTakesTheComponentsKeyAlong) {
     InitializeWith(false);
-    WriteInstalledValues(otFirstARM, {L"Path"}, {L"C:\\A\\"});
-    WriteInstalledValues(otSecondARM, {L"Path"}, {L"C:\\B\\"});
+    WriteInstalledValues(Key(otFirstARM), {L"Path"}, {L"C:\\A\\"});
+    WriteInstalledValues(Key(otSecondARM), {L"Path"}, {L"C:\\B\\"});
 
-    DeleteInstalledRecord(otFirstARM);
+    DeleteInstalledRecord(Key(otFirstARM));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record(L"arm1")));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Record(L"Arm2")));
-    DeleteInstalledRecord(otSecondARM);
+    DeleteInstalledRecord(Key(otSecondARM));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Components));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel"));
-    EXPECT_NO_THROW(DeleteInstalledRecord(otSecondARM));
+    EXPECT_NO_THROW(DeleteInstalledRecord(Key(otSecondARM)));
 }
 
 TEST_F(InstalledProgramsTest, AComponentWithoutRegistryKeyKeepsNoRecord) {
     InitializeWith(false);
-    WriteInstalledValues(otFirstARM, {L"Path"}, {L"C:\\A\\"});
+    WriteInstalledValues(Key(otFirstARM), {L"Path"}, {L"C:\\A\\"});
     RegWriteString(HKEY_LOCAL_MACHINE, Components, L"PATH", L"not a record");
 
-    EXPECT_EQ(ReadInstalledValue(otThirdARM, L"Path"), L"");
-    WriteInstalledValues(otThirdARM, {L"Path"}, {L"C:\\C\\"});
+    EXPECT_EQ(ReadInstalledValue(Key(otThirdARM), L"Path"), L"");
+    WriteInstalledValues(Key(otThirdARM), {L"Path"}, {L"C:\\C\\"});
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, Components, L"PATH"), L"not a record");
-    DeleteInstalledRecord(otThirdARM);
+    DeleteInstalledRecord(Key(otThirdARM));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Record(L"arm1")));
 }
 
@@ -218,7 +199,7 @@ TEST_F(InstalledProgramsTest, TheServerRecordOfOlderSetupsMovesToTheServerKey) {
     InitializeWith(false);
     WriteRecord(L"Server_kdm", {{L"Path", L"C:\\oracle\\"}, {L"ORACLE_HOME", L"C:\\oracle\\db_1\\"}});
 
-    const auto list = LoadWithoutMessage();
+    const auto list = LoadAllSupported();
     const TProgramInfo* server = list->FindByType(otDatabase);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->Path, L"C:\\oracle\\");
@@ -245,11 +226,11 @@ TEST_F(InstalledProgramsTest, AnOlderServerRecordStaysWhereItCannotBeTakenOver) 
         if (c.NewerRecord)
             WriteRecord(L"server", {{L"PATH", L"C:\\new\\"}, {L"CONFIGVERSION", L"1.0"}, {L"SERVER_TYPE", L"SE"}});
         InitializeWith(c.ServerXE);
-        const auto list = LoadWithoutMessage();
+        const auto list = LoadAllSupported();
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Record(L"Server_kdm"))) << c.Name;
         const TProgramInfo* server = list->FindByType(otDatabase);
         EXPECT_EQ(server ? server->Path : L"none", c.NewerRecord ? L"C:\\new\\" : L"none") << c.Name;
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Karvel");
     }
 }
 
@@ -265,14 +246,13 @@ TEST_F(InstalledProgramsTest, AnOlderApplicationRecordGetsAVersionAndItsDesktopS
     // Without its folder list a record cannot be taken over: it still needs the older setup.
     WriteRecord(L"Arm2", {{L"PATH", L"C:\\B\\"}, {L"INSTALLEDFILES", L"C:\\B\\b.exe"}});
 
-    std::optional<TShownMessage> shown;
-    const auto list = Load(shown);
+    bool anyUnsupported = false;
+    const auto list = Load(anyUnsupported);
     EXPECT_EQ(list->FindByType(otFirstARM)->ConfigVersion, L"-1");
-    EXPECT_EQ(ReadInstalledValue(otFirstARM, L"InstalledFiles"), L"C:\\A\\a.exe|\"" + shortcut + L"\"");
+    EXPECT_EQ(ReadInstalledValue(Key(otFirstARM), L"InstalledFiles"), L"C:\\A\\a.exe|\"" + shortcut + L"\"");
     EXPECT_EQ(list->FindByType(otSecondARM)->ConfigVersion, L"");
-    EXPECT_EQ(ReadInstalledValue(otSecondARM, L"ConfigVersion"), L"");
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(shown->Text, UnsupportedText);
+    EXPECT_EQ(ReadInstalledValue(Key(otSecondARM), L"ConfigVersion"), L"");
+    EXPECT_TRUE(anyUnsupported);
 }
 
 }  // namespace

@@ -30,26 +30,29 @@ TChildProcess::TChildProcess(const std::wstring& program, const TEnvironment& ex
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), folder.c_str(), &startup, &FInfo))
+                        environment.data(), folder.c_str(), &startup, &info)) {
         ADD_FAILURE() << "cannot start the program, error " << GetLastError();
+        return;
+    }
+    CloseHandle(info.hThread);
+    FProcess.Reset(info.hProcess);
+    FId = info.dwProcessId;
 }
 
 TChildProcess::~TChildProcess() {
-    if (!FInfo.hProcess) return;
-    if (WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT) Terminate();
-    CloseHandle(FInfo.hThread);
-    CloseHandle(FInfo.hProcess);
+    if (FProcess && WaitForSingleObject(FProcess.Get(), 0) == WAIT_TIMEOUT) Terminate();
 }
 
 std::optional<DWORD> TChildProcess::WaitForExit(DWORD timeoutMs) {
-    if (!FInfo.hProcess || WaitForSingleObject(FInfo.hProcess, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+    if (!FProcess || WaitForSingleObject(FProcess.Get(), timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
-    GetExitCodeProcess(FInfo.hProcess, &code);
+    GetExitCodeProcess(FProcess.Get(), &code);
     return code;
 }
 
 void TChildProcess::Terminate() {
-    TerminateProcess(FInfo.hProcess, 1);
-    WaitForSingleObject(FInfo.hProcess, 10000);
+    TerminateProcess(FProcess.Get(), 1);
+    WaitForSingleObject(FProcess.Get(), 10000);
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/UniqueHandle.h"
+
 class TChildProcess {
 public:
     using TEnvironment = std::vector<std::pair<std::wstring, std::wstring>>;
@@ -18,11 +20,12 @@ public:
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;
 
-    DWORD Id() const { return FInfo.dwProcessId; }
+    DWORD Id() const { return FId; }
     // The exit code, or nothing when the program still runs after the timeout.
     std::optional<DWORD> WaitForExit(DWORD timeoutMs = 30000);
     void Terminate();
 
 private:
-    PROCESS_INFORMATION FInfo{};
+    TUniqueHandle FProcess;
+    DWORD FId = 0;
 };

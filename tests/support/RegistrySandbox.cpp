@@ -5,9 +5,10 @@
 
 namespace {
 
-HKEY CreateKey(HKEY root, const std::wstring& path, DWORD options = REG_OPTION_NON_VOLATILE) {
-    HKEY key = nullptr;
-    const LONG rc = RegCreateKeyExW(root, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+TUniqueRegKey CreateKey(HKEY root, const std::wstring& path, DWORD options = REG_OPTION_NON_VOLATILE) {
+    TUniqueRegKey key;
+    const LONG rc =
+        RegCreateKeyExW(root, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr);
     if (rc != ERROR_SUCCESS) ADD_FAILURE() << "cannot create sandbox key, error " << rc;
     return key;
 }
@@ -20,33 +21,30 @@ TRegistrySandbox::TRegistrySandbox() {
     FMachine = CreateKey(HKEY_CURRENT_USER, FRootPath + L"\\HKLM");
     FUser = CreateKey(HKEY_CURRENT_USER, FRootPath + L"\\HKCU");
     FUsers = CreateKey(HKEY_CURRENT_USER, FRootPath + L"\\HKU");
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine);
-    RegOverridePredefKey(HKEY_USERS, FUsers);
-    RegOverridePredefKey(HKEY_CURRENT_USER, FUser);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine.Get());
+    RegOverridePredefKey(HKEY_USERS, FUsers.Get());
+    RegOverridePredefKey(HKEY_CURRENT_USER, FUser.Get());
 }
 
 TRegistrySandbox::~TRegistrySandbox() {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegOverridePredefKey(HKEY_USERS, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegCloseKey(FMachine);
-    RegCloseKey(FUser);
-    RegCloseKey(FUsers);
+    FMachine.Reset();
+    FUser.Reset();
+    FUsers.Reset();
     SHDeleteKeyW(HKEY_CURRENT_USER, FRootPath.c_str());
 }
 
 void TRegistrySandbox::MakeMachineHiveReadOnly() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegCloseKey(FMachine);
     FMachine = CreateKey(HKEY_CURRENT_USER, FRootPath + L"\\HKLM_ReadOnly", REG_OPTION_VOLATILE);
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine.Get());
 }
 
 bool RegKeyExists(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
+    TUniqueRegKey key;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool RegValueExists(HKEY root, const std::wstring& path, const std::wstring& name) {
@@ -54,10 +52,9 @@ bool RegValueExists(HKEY root, const std::wstring& path, const std::wstring& nam
 }
 
 void RegWriteString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& value) {
-    HKEY key = CreateKey(root, path);
-    RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    const TUniqueRegKey key = CreateKey(root, path);
+    RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
 }
 
 std::wstring RegReadString(HKEY root, const std::wstring& path, const std::wstring& name) {

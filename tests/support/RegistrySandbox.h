@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <string>
 
+#include "util/UniqueHandle.h"
+
 class TRegistrySandbox {
 public:
     TRegistrySandbox();
@@ -18,9 +20,9 @@ public:
 
 private:
     std::wstring FRootPath;  // below the real HKEY_CURRENT_USER
-    HKEY FMachine = nullptr;
-    HKEY FUser = nullptr;
-    HKEY FUsers = nullptr;
+    TUniqueRegKey FMachine;
+    TUniqueRegKey FUser;
+    TUniqueRegKey FUsers;
 };
 
 // Convenience readers and writers over the (redirected) registry.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+#include <functional>
 
 namespace {
 
@@ -22,6 +22,34 @@ LPARAM KeyLParam(WORD key, bool release) {
     if (release) lParam |= (1 << 30) | (1u << 31);
     return lParam;
 }
+
+// A thread that runs the function until Join (or the destructor) waits for it. The win32 flavour
+// of the toolchain, chosen so that the program loads on Windows XP, has no std::thread.
+class THelperThread {
+public:
+    explicit THelperThread(std::function<void()> body)
+        : FBody(std::move(body)), FHandle(CreateThread(nullptr, 0, &Run, this, 0, nullptr)) {
+        if (!FHandle) ADD_FAILURE() << "cannot start a helper thread, error " << GetLastError();
+    }
+    ~THelperThread() { Join(); }
+    void Join() {
+        if (!FHandle) return;
+        WaitForSingleObject(FHandle, INFINITE);
+        CloseHandle(FHandle);
+        FHandle = nullptr;
+    }
+    THelperThread(const THelperThread&) = delete;
+    THelperThread& operator=(const THelperThread&) = delete;
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        static_cast<THelperThread*>(self)->FBody();
+        return 0;
+    }
+
+    std::function<void()> FBody;
+    HANDLE FHandle;
+};
 
 RECT RectInClientOf(HWND window, HWND topLevel) {
     RECT rect{};
@@ -93,10 +121,10 @@ std::vector<HWND> FindTopLevelWindows(const TWindowFilter& filter) {
 }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    const DWORD started = GetTickCount();
     for (;;) {
         if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
+        if (GetTickCount() - started >= timeoutMs) return false;
         Sleep(kPollMs);
     }
 }
@@ -244,7 +272,7 @@ void RunWithDriver(const std::function<void()>& modal, const std::function<void(
     std::atomic<bool> modalDone = false;
     std::atomic<bool> forcedQuit = false;
 
-    std::thread helper([&] {
+    THelperThread helper([&] {
         HWND window = nullptr;
         WaitFor(
             [&] {
@@ -269,12 +297,12 @@ void RunWithDriver(const std::function<void()>& modal, const std::function<void(
     });
 
     struct TJoin {
-        std::thread& Helper;
+        THelperThread& Helper;
         std::atomic<bool>& Done;
         std::atomic<bool>& ForcedQuit;
         ~TJoin() {
             Done = true;
-            Helper.join();
+            Helper.Join();
             MSG quit;
             if (ForcedQuit) PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         }

@@ -106,19 +106,20 @@ void TZipBuilder::Save(const std::wstring& path) const {
         Put32(local, LocalHeaderSignature);
         local += common + (entry.DataDescriptor ? std::string(12, '\0') : sizes);
         Put16(local, entry.Name.size());
-        Put16(local, 0);
-        local += entry.Name;
+        Put16(local, entry.Extra.size());
+        local += entry.Name + entry.Extra;
 
         std::string central;
         Put32(central, CentralHeaderSignature);
-        Put16(central, 20);
+        Put16(central, entry.VersionMadeBy);
         central += common + sizes;
         Put16(central, entry.Name.size());
-        Put32(central, 0);  // extra field and comment lengths
+        Put16(central, entry.Extra.size());
+        Put16(central, 0);  // comment length
         Put32(central, 0);  // disk number and internal attributes
         Put32(central, 0);  // external attributes
         Put32(central, offset);
-        central += entry.Name;
+        central += entry.Name + entry.Extra;
         directory += central;
 
         write(local);

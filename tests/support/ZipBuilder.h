@@ -1,5 +1,6 @@
 // Builds ZIP archives for tests: stored or deflated entries, traditional PKWARE encryption, data
-// descriptors, UTF-8 names, and deliberate damage (any entry name, a wrong CRC, a broken or cut
+// descriptors, names as any tool writes them (raw bytes, UTF-8 flag, host system, extra fields),
+// and deliberate damage (any entry name, a wrong CRC, a broken or cut
 // deflate stream). Large entries are written by repeating a block, so the builder never holds them.
 #pragma once
 
@@ -16,6 +17,8 @@ struct TZipBuilderEntry {
     std::string Password{};    // empty: not encrypted
     bool DataDescriptor = false;
     bool Utf8Name = false;
+    std::uint16_t VersionMadeBy = 20;  // high byte the host system: 0 MS-DOS (Windows' own tools), 3 Unix
+    std::string Extra{};               // extra fields of both headers, as stored
     std::uint16_t DosDate = 0x4E6F;      // 2019-03-15
     std::uint16_t DosTime = 0x528F;      // 10:20:30
     std::optional<std::uint32_t> Crc{};  // stored instead of the real CRC

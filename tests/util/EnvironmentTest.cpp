@@ -2,23 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <vector>
-#include <winsock2.h>
+#include <windows.h>
 
 #include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "WindowInspector.h"
-#include "ZipBuilder.h"
 #include "util/Environment.h"
-#include "util/Exceptions.h"
-#include "util/FileSystem.h"
-#include "util/Network.h"
-#include "util/Services.h"
-#include "util/SystemFacts.h"
-#include "zip/ZipReader.h"
+#include "util/UniqueHandle.h"
 
 using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
 
 namespace {
 
@@ -59,10 +49,9 @@ DWORD ValueType(HKEY root, const std::wstring& key, const std::wstring& name) {
 }
 
 void CreateKey(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    TUniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
 }
 
 class EnvironmentVariables : public testing::Test {
@@ -83,8 +72,11 @@ TEST_F(EnvironmentVariables, SystemVariableIsWrittenExpandableAndReadUnexpanded)
     EXPECT_THAT(FListener.Received, ElementsAre(L"Environment"));
 
     const std::wstring path = L"%SystemRoot%\\system32;%SystemRoot%;C:\\oracle\\bin";
-    RegSetKeyValueW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, L"Path", REG_EXPAND_SZ, path.c_str(),
-                    static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
     EXPECT_EQ(GetSystemEnvVar(L"PATH"), path);
     RegWriteString(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, L"NLS_LANG", L"UKRAINIAN_UKRAINE.CL8MSWIN1251");
     EXPECT_EQ(GetSystemEnvVar(L"NLS_LANG"), L"UKRAINIAN_UKRAINE.CL8MSWIN1251");

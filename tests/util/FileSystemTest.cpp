@@ -1,33 +1,18 @@
 // Folders and files on the real disk: deletion of folder trees, text files, empty folders,
 // free space and the temporary folder.
-#include <algorithm>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <vector>
 #include <windows.h>
-#include <winsock2.h>
 
-#include "ChildProcess.h"
-#include "RegistrySandbox.h"
 #include "TempFolder.h"
-#include "WindowInspector.h"
-#include "ZipBuilder.h"
-#include "util/Clock.h"
-#include "util/Environment.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
-#include "util/Network.h"
-#include "util/Processes.h"
-#include "util/Services.h"
 #include "util/SystemFacts.h"
 #include "util/Text.h"
-#include "zip/ZipReader.h"
 
 using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
 
 namespace {
 
@@ -54,6 +39,48 @@ TEST(DeleteFolderTree, MissingFolderOrAFileIsNotDeleted) {
     EXPECT_FALSE(DeleteFolderTree(temp / L"missing"));
     EXPECT_FALSE(DeleteFolderTree(temp / L"file.txt"));
     EXPECT_TRUE(FileExists(temp / L"file.txt"));
+}
+
+// A table of paths DeleteFolderTree must refuse. Those that are not full name a real folder
+// through the current folder, so the test sees that nothing was touched; roots are only asked of
+// the check, as a mistake there would take the test machine's drive with it.
+TEST(DeleteFolderTree, RefusesRootsAndPathsThatAreNotFull) {
+    TTempFolder temp;
+    const std::wstring victim = temp / L"victim";
+    CreateDirectoryW(victim.c_str(), nullptr);
+    WriteBytes(victim + L"\\file.txt", "keep");
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp.Path().c_str()));
+    const std::wstring drive = temp.Path().substr(0, 2);  // "C:"
+
+    const std::wstring notFull[] = {
+        L"",
+        L"victim",
+        L".\\victim\\",
+        drive + L"victim",              // relative to the drive's current folder
+        victim.substr(2),               // rooted, without a drive
+        L"victim\\..\\..\\" + ExtractFileName(temp.Path()) + L"\\victim",
+    };
+    for (const std::wstring& path : notFull) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        EXPECT_FALSE(IsDeletableFolderPath(path));
+        EXPECT_FALSE(DeleteFolderTree(path));
+        EXPECT_TRUE(FileExists(victim + L"\\file.txt"));
+    }
+    SetCurrentDirectoryW(previous);
+
+    const std::wstring roots[] = {
+        L"C:\\", L"c:", L"C:/", L"Z:\\", L"C:\\.", L"C:\\Windows\\..", L"C:\\Windows\\..\\..\\",
+        L"\\\\server\\share\\", L"\\\\server\\share", L"//server/share/", L"\\\\server\\share\\dir\\..",
+        L"\\\\server", L"\\\\server\\", L"\\\\", L"\\\\?\\C:\\",
+    };
+    for (const std::wstring& root : roots) EXPECT_FALSE(IsDeletableFolderPath(root)) << testing::PrintToString(root);
+
+    const std::wstring accepted[] = {
+        victim, victim + L"\\", victim + L"/", temp / L"x\\..\\victim", L"C:\\dir", L"\\\\server\\share\\dir",
+    };
+    for (const std::wstring& path : accepted) EXPECT_TRUE(IsDeletableFolderPath(path)) << testing::PrintToString(path);
 }
 
 // ---- Files

@@ -328,4 +328,30 @@ TEST(MessageDlg, RejectsAnEmptyButtonSet) {
     EXPECT_THROW(MessageDlg(L"Текст", mtWarning, 0), EAssertionFailed);
 }
 
+TEST(MessageDialogPrompt, WarnsWithOKAndAsksWithYesAndNo) {
+    TMessageDialogPrompt prompt;
+    TDialogView warning;
+    RunWithDriver([&] { prompt.Warn(L"Файл не знайдено"); }, [&](HWND dialog) {
+        warning = ReadDialog(dialog);
+        ClickButton(warning.Buttons.at(0).Handle);
+    });
+    EXPECT_EQ(warning.Caption, L"Увага");
+    EXPECT_EQ(warning.Label.Text, L"Файл не знайдено.");
+    ASSERT_EQ(warning.Buttons.size(), 1u);
+    EXPECT_EQ(warning.Buttons[0].Text, L"О&К");
+
+    for (const auto& [button, answer] : {std::pair{0, true}, std::pair{1, false}}) {
+        bool confirmed = !answer;
+        RunWithDriver([&] { confirmed = prompt.ConfirmWarning(L"Запустити?"); }, [&](HWND dialog) {
+            const TDialogView question = ReadDialog(dialog);
+            EXPECT_EQ(question.Caption, L"Увага");
+            ASSERT_EQ(question.Buttons.size(), 2u);
+            EXPECT_EQ(question.Buttons[0].Text, L"Т&ак");
+            EXPECT_EQ(question.Buttons[1].Text, L"Н&і");
+            ClickButton(question.Buttons.at(button).Handle);
+        });
+        EXPECT_EQ(confirmed, answer);
+    }
+}
+
 }  // namespace

@@ -1,24 +1,10 @@
 // The local network against real sockets.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 #include <winsock2.h>
 
-#include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "WindowInspector.h"
-#include "ZipBuilder.h"
-#include "util/Environment.h"
-#include "util/Exceptions.h"
-#include "util/FileSystem.h"
 #include "util/Network.h"
-#include "util/Services.h"
-#include "util/SystemFacts.h"
-#include "zip/ZipReader.h"
-
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
 
 namespace {
 

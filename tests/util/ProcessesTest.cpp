@@ -1,21 +1,15 @@
 // Processes on the real system: starting, waiting, capturing, listing and ending them; the
 // child processes are the stand-in program fixture_sleeper.
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <windows.h>
 
 #include "ChildProcess.h"
-#include "RegistrySandbox.h"
 #include "TempFolder.h"
 #include "util/Clock.h"
-#include "util/Exceptions.h"
-#include "util/FileSystem.h"
 #include "util/Processes.h"
-#include "util/Services.h"
-#include "util/SystemFacts.h"
-#include "util/Text.h"
+#include "util/SystemLibraries.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -39,9 +33,9 @@ TEST(RunProcessTest, WaitsForTheExitCodeCallingBackOnceASecond) {
 }
 
 TEST(RunProcessTest, WithoutCallbackReturnsAtOnce) {
-    const ULONGLONG started = GetTickCount64();
+    const DWORD started = GetTickCount();
     EXPECT_EQ(RunProcess(SleeperCommand(L"sleep:8000 exit:7"), SW_HIDE), 0);
-    EXPECT_LT(GetTickCount64() - started, 3000u);
+    EXPECT_LT(GetTickCount() - started, 3000u);
     // The program runs on: find it and end it.
     bool ended = false;
     for (const TProcessEntry& process : GetProcessList())
@@ -70,28 +64,28 @@ private:
 TEST(RunProcessTest, EndsAProgramAfterTheTimeLimitWithExitCodeZero) {
     TRushingClock clock;
     SetClock(&clock);
-    const ULONGLONG started = GetTickCount64();
+    const DWORD started = GetTickCount();
     int calls = 0;
     const int exitCode = RunProcess(SleeperCommand(L"sleep:60000 exit:7"), SW_HIDE, nullptr, {}, [&] { ++calls; });
     SetClock(nullptr);
     EXPECT_EQ(exitCode, 0);
     EXPECT_GE(calls, 2);  // 25 minutes had not reached the limit
-    EXPECT_LT(GetTickCount64() - started, 20000u);
+    EXPECT_LT(GetTickCount() - started, 20000u);
 }
 
 TEST(RunProcessTest, GivenStartupInfoPassesInheritableHandles) {
     TTempFolder temp;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE file = CreateFileW((temp / L"out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    TUniqueFile file(CreateFileW((temp / L"out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
     STARTUPINFOW startupInfo{};
     startupInfo.cb = sizeof(startupInfo);
     startupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startupInfo.wShowWindow = SW_HIDE;
-    startupInfo.hStdOutput = startupInfo.hStdError = file;
+    startupInfo.hStdOutput = startupInfo.hStdError = file.Get();
     const int exitCode = RunProcess(SleeperCommand(L"out:hello err:world"), SW_SHOW, &startupInfo, {}, [] {});
-    CloseHandle(file);
+    file.Reset();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ReadBytes(temp / L"out.txt"), "hello\r\nworld\r\n");
 }
@@ -111,17 +105,25 @@ TEST(RunProcessTest, CapturesOutputAndErrorInOrderInTheWorkingFolder) {
 
 TEST(ProcessTest, ListHoldsThisProcessAndAChildWithTheirPaths) {
     TChildProcess child(Sleeper());
-    const std::vector<TProcessEntry> processes = GetProcessList();
-
-    const TProcessEntry* self = FindProcess(processes, GetCurrentProcessId());
-    ASSERT_NE(self, nullptr);
     wchar_t ownPath[MAX_PATH];
     GetModuleFileNameW(nullptr, ownPath, MAX_PATH);
-    EXPECT_EQ(_wcsicmp(self->FileName.c_str(), ownPath), 0) << testing::PrintToString(self->FileName);
+    // The system's query of Vista and later, and the main module's path as on Windows XP.
+    const TLaterSystemFunctions xp;
+    for (const TLaterSystemFunctions* functions : {static_cast<const TLaterSystemFunctions*>(nullptr), &xp}) {
+        SetLaterSystemFunctions(functions);
+        const std::vector<TProcessEntry> processes = GetProcessList();
+        SetLaterSystemFunctions(nullptr);
+        const char* way = functions ? "as on XP" : "with the system's query";
 
-    const TProcessEntry* started = FindProcess(processes, child.Id());
-    ASSERT_NE(started, nullptr);
-    EXPECT_EQ(_wcsicmp(started->FileName.c_str(), Sleeper().c_str()), 0) << testing::PrintToString(started->FileName);
+        const TProcessEntry* self = FindProcess(processes, GetCurrentProcessId());
+        ASSERT_NE(self, nullptr) << way;
+        EXPECT_EQ(_wcsicmp(self->FileName.c_str(), ownPath), 0) << way << testing::PrintToString(self->FileName);
+
+        const TProcessEntry* started = FindProcess(processes, child.Id());
+        ASSERT_NE(started, nullptr) << way;
+        EXPECT_EQ(_wcsicmp(started->FileName.c_str(), Sleeper().c_str()), 0)
+            << way << testing::PrintToString(started->FileName);
+    }
 }
 
 TEST(ProcessTest, IsRunningByExeNameAndTerminateProcessById) {

@@ -1,38 +1,29 @@
 // Service states of services that Wine runs: the state queries and the two check modes.
-#include <algorithm>
-#include <fstream>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
-#include <vector>
 #include <windows.h>
-#include <winsock2.h>
 
-#include "ChildProcess.h"
-#include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "WindowInspector.h"
-#include "ZipBuilder.h"
-#include "util/Clock.h"
-#include "util/Environment.h"
 #include "util/Exceptions.h"
-#include "util/FileSystem.h"
-#include "util/Network.h"
-#include "util/Processes.h"
 #include "util/Services.h"
-#include "util/SystemFacts.h"
-#include "util/Text.h"
-#include "zip/ZipReader.h"
-
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
+#include "util/UniqueHandle.h"
 
 namespace {
 
-// ---- Services
+// Wine starts RpcSs on demand and may not have started it yet when a test program begins: the
+// tests start it themselves, as the system would on first use.
+void EnsureRpcSsRuns() {
+    const TUniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    ASSERT_TRUE(manager);
+    const TUniqueServiceHandle service(OpenServiceW(manager.Get(), L"RpcSs", SERVICE_START | SERVICE_QUERY_STATUS));
+    ASSERT_TRUE(service);
+    if (!StartServiceW(service.Get(), 0, nullptr)) ASSERT_EQ(GetLastError(), DWORD{ERROR_SERVICE_ALREADY_RUNNING});
+    SERVICE_STATUS status{};
+    for (int i = 0; i < 100 && QueryServiceStatus(service.Get(), &status) && status.dwCurrentState != SERVICE_RUNNING; ++i)
+        Sleep(50);
+    ASSERT_EQ(status.dwCurrentState, DWORD{SERVICE_RUNNING});
+}
 
 TEST(ServiceTest, StateOfRunningStoppedAndMissingServices) {
+    EnsureRpcSsRuns();
     EXPECT_TRUE(ServiceExists(L"RpcSs"));
     EXPECT_EQ(GetServiceState(L"RpcSs"), static_cast<DWORD>(SERVICE_RUNNING));
     EXPECT_TRUE(IsServiceRunning(L"rpcss"));
@@ -46,9 +37,9 @@ TEST(ServiceTest, StateOfRunningStoppedAndMissingServices) {
     EXPECT_FALSE(IsServiceRunning(L"NorvikNoSuchService"));
 }
 
-// ---- Services (Wine runs RpcSs and keeps Spooler stopped)
-
+// Spooler is a demand-start service that nothing here starts.
 TEST(CheckServiceState, ModesAnswerForRunningAndStoppedServices) {
+    EnsureRpcSsRuns();
     const struct {
         const wchar_t* Service;
         int Mode;

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "WindowInspector.h"
 #include "util/Services.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -16,30 +17,27 @@ const wchar_t* const ServiceName = L"NorvikTestService";
 class TRegisteredService {
 public:
     TRegisteredService() {
-        FManager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        FManager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
         const std::wstring binary = L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"";
-        FService = CreateServiceW(FManager, ServiceName, L"NORVIK test service", SERVICE_ALL_ACCESS,
-                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
-                                  binary.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        FService.Reset(CreateServiceW(FManager.Get(), ServiceName, L"NORVIK test service", SERVICE_ALL_ACCESS,
+                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                      binary.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
         if (!FService) ADD_FAILURE() << "cannot register the service, error " << GetLastError();
     }
     ~TRegisteredService() {
-        if (FService) {
-            Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED);
-            DeleteService(FService);
-            CloseServiceHandle(FService);
-        }
-        CloseServiceHandle(FManager);
+        if (!FService) return;
+        Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED);
+        DeleteService(FService.Get());
     }
 
     void Start() {
-        StartServiceW(FService, 0, nullptr);
+        StartServiceW(FService.Get(), 0, nullptr);
         EXPECT_TRUE(WaitForState(SERVICE_RUNNING));
     }
     // Sends the control and waits until the service reports the state.
     bool Control(DWORD control, DWORD state) {
         SERVICE_STATUS status{};
-        ControlService(FService, control, &status);
+        ControlService(FService.Get(), control, &status);
         return WaitForState(state);
     }
 
@@ -47,12 +45,12 @@ private:
     bool WaitForState(DWORD state) {
         return WaitFor([&] {
             SERVICE_STATUS status{};
-            return QueryServiceStatus(FService, &status) && status.dwCurrentState == state;
+            return QueryServiceStatus(FService.Get(), &status) && status.dwCurrentState == state;
         });
     }
 
-    SC_HANDLE FManager = nullptr;
-    SC_HANDLE FService = nullptr;
+    TUniqueServiceHandle FManager;
+    TUniqueServiceHandle FService;
 };
 
 // What every routine answers about the service now.

@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include "util/FileSystem.h"
+#include "util/SystemLibraries.h"
 
 namespace {
 
+// Asked of the shell of Vista and later, independently of the program's own way.
 std::wstring KnownFolder(REFKNOWNFOLDERID id) {
+    using TSHGetKnownFolderPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+    static const auto getKnownFolderPath =
+        LibraryFunction<TSHGetKnownFolderPath>(GetModuleHandleW(L"shell32.dll"), "SHGetKnownFolderPath");
     wchar_t* path = nullptr;
     std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) result = path;
+    if (getKnownFolderPath && SUCCEEDED(getKnownFolderPath(id, 0, nullptr, &path))) result = path;
     CoTaskMemFree(path);
     return result;
 }

@@ -1,31 +1,26 @@
 // The system facts as the system answers them, and their replacement by a test.
-#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
+#include <optional>
+#include <vector>
 #include <windows.h>
 
-#include "ChildProcess.h"
 #include "RegistrySandbox.h"
-#include "TempFolder.h"
-#include "util/Clock.h"
 #include "util/Exceptions.h"
-#include "util/FileSystem.h"
-#include "util/Processes.h"
-#include "util/Services.h"
 #include "util/SystemFacts.h"
-#include "util/Text.h"
+#include "util/SystemLibraries.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
 // ---- System facts
 
 void RegWriteDword(const std::wstring& path, const wchar_t* name, DWORD value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    TUniqueRegKey key;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
 const std::wstring TcpipParameters = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\";
@@ -76,6 +71,27 @@ TEST(SystemFactsTest, WineRunsThisProgramAsAnAdministratorOn64BitWindows) {
     const bool has64BitWindows = GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
     EXPECT_EQ(IsWOW64(), has64BitWindows);
     EXPECT_EQ(RunningOnWOW64(), has64BitWindows);
+}
+
+BOOL WINAPI AnswersWow64(HANDLE, PBOOL wow64) {
+    *wow64 = TRUE;
+    return TRUE;
+}
+
+BOOL WINAPI FailsOnTheHandle(HANDLE, PBOOL) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+TEST(SystemFactsTest, IsWOW64AsksTheSystemsTestAndIsFalseWhereThereIsNone) {
+    TLaterSystemFunctions older;
+    SetLaterSystemFunctions(&older);
+    EXPECT_FALSE(IsWOW64()) << "XP before SP2 has no such test and no 64-bit edition";
+    older.IsWow64Process = &AnswersWow64;
+    EXPECT_TRUE(IsWOW64());
+    older.IsWow64Process = &FailsOnTheHandle;
+    EXPECT_THROW(IsWOW64(), EAssertionFailed);
+    SetLaterSystemFunctions(nullptr);
 }
 
 TEST(SystemFactsTest, PhysicalMemoryIsTheHostsInMegabytes) {

@@ -1,7 +1,10 @@
 // Text helpers: placeholder expansion, trimming of trailing characters, comparison.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "util/Exceptions.h"
+#include "util/SystemLibraries.h"
 #include "util/Text.h"
 
 namespace {
@@ -59,6 +62,37 @@ TEST(StringTest, TrimTextAndSameText) {
     EXPECT_TRUE(SameText(L"ORACLE.EXE", L"oracle.exe"));
     EXPECT_TRUE(SameText(L"Установка", L"уСТАНОВКА"));
     EXPECT_FALSE(SameText(L"oracle.exe", L"oracle.ex"));
+}
+
+// SameText folds letter case as the ordinal comparison of Vista and later does, which Windows XP
+// lacks: both must agree.
+TEST(StringTest, SameTextAgreesWithTheSystemsOrdinalComparison) {
+    using TCompareStringOrdinal = int(WINAPI*)(LPCWCH, int, LPCWCH, int, BOOL);
+    const auto compareOrdinal =
+        LibraryFunction<TCompareStringOrdinal>(GetModuleHandleW(L"kernel32.dll"), "CompareStringOrdinal");
+    ASSERT_NE(compareOrdinal, nullptr);
+    const struct {
+        std::wstring A, B;
+        bool Same;
+    } cases[] = {
+        {L"", L"", true},
+        {L"Setup.EXE", L"setup.exe", true},
+        {L"Їжак і ґанок", L"ЇЖАК І ҐАНОК", true},      // Ukrainian letters
+        {L"Straße", L"STRASSE", false},               // no expansion: one letter is one letter
+        {L"İstanbul", L"istanbul", false},            // dotted capital I is not i
+        {L"\u03A9", L"\u2126", false},                // Omega and the ohm sign stay apart
+        {L"file\u00E9", L"FILE\u00C9", true},
+        {L"co-op", L"coop", false},                   // no linguistic rules
+        {std::wstring(L"a\0b", 3), std::wstring(L"A\0B", 3), true},
+        {std::wstring(L"a\0b", 3), std::wstring(L"A\0C", 3), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameText(c.A, c.B), c.Same) << testing::PrintToString(c.A) << " " << testing::PrintToString(c.B);
+        EXPECT_EQ(compareOrdinal(c.A.data(), static_cast<int>(c.A.size()), c.B.data(), static_cast<int>(c.B.size()),
+                                 TRUE) == CSTR_EQUAL,
+                  c.Same)
+            << testing::PrintToString(c.A) << " by CompareStringOrdinal";
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "util/Exceptions.h"
 #include "gui/GradientProgress.h"
 #include "wizard/InitWindow.h"
+#include "wizard/InstallerWindows.h"
 #include "util/Processes.h"
 
 namespace {
@@ -126,6 +127,8 @@ TEST_F(InitWindowCoreTest, InitializeClosesTheWindowWhenLoadingFails) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TNoSuchClass\"/>";
     UseConfig(config.Text());
+    TInstallerWindows windows;
+    GetInstallerCore().SetWindows(&windows);
     TShownWindows shown;
     EXPECT_THROW(GetInstallerCore().Initialize(), Exception);
     EXPECT_TRUE(shown.Captions.contains(kCaption)) << "the window was never shown";

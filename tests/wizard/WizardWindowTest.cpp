@@ -13,6 +13,7 @@
 #include "util/Exceptions.h"
 #include "gui/Application.h"
 #include "gui/ToolButton.h"
+#include "wizard/InstallerWindows.h"
 #include "wizard/MainWindow.h"
 #include "wizard/WizardPages.h"
 #include "wizard/ActionSelectPage.h"
@@ -59,6 +60,7 @@ protected:
                                 ServerElement(L"Сервер", L"Server", false);
         }
         Initialize(config.Text());
+        GetInstallerCore().SetWindows(&FWindows);
         auto window = std::make_unique<TfrmMainSetupWizard>();
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
@@ -77,6 +79,8 @@ protected:
         RegWriteString(HKEY_LOCAL_MACHINE, InstalledKey + key, L"PATH", L"C:\\Prog");
         RegWriteString(HKEY_LOCAL_MACHINE, InstalledKey + key, L"CONFIGVERSION", L"1.0");
     }
+
+    TInstallerWindows FWindows;
 
     TfrmMainSetupWizard& Wizard() const { return *dynamic_cast<TfrmMainSetupWizard*>(Application().MainForm()); }
     TWizardPages Current() const { return Wizard().Controler().CurrentPageId(); }
@@ -135,6 +139,7 @@ protected:
 };
 
 TEST_F(WizardWindowTest, CoreHandsOutTheMainWindowsUIAndRefusesASecondMainWindow) {
+    GetInstallerCore().SetWindows(&FWindows);
     IInstallManager& manager = GetInstallerCore().GetInstallManager();
     try {
         manager.GetUI();
@@ -158,6 +163,7 @@ TEST_F(WizardWindowTest, ClosingTheMainWindowDropsTheCoresUI) {
     config.Tree = L"<Node Components=\"TArm1Props\"/>";
     config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
     UseConfig(config.Text());
+    GetInstallerCore().SetWindows(&FWindows);
     GetInstallerCore().Initialize();
     GetInstallerCore().GetInstallManager().GetUI();
 

@@ -36,6 +36,12 @@ std::string Binary(std::size_t size, unsigned seed) {
 }
 
 std::wstring Widen(const std::string& utf8) { return DecodeText(utf8, CP_UTF8); }
+std::string Utf8(const std::wstring& text) { return EncodeText(text, CP_UTF8); }
+
+std::wstring WithBackslashes(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
 
 // The message of the EZipError that action throws.
 std::wstring ZipErrorOf(const std::function<void()>& action) {
@@ -222,6 +228,108 @@ TEST_F(ZipReaderTest, FindsEntriesLikeWindowsFileNames) {
     EXPECT_EQ(ReadBytes(FDest + L"\\Документи\\звіт.txt"), "звіт");
 }
 
+// An entry stored under those name bytes; a file holds its own name (with "\\") in UTF-8.
+TZipBuilderEntry SelfNamedEntry(std::string storedName, const std::wstring& name, std::uint16_t versionMadeBy) {
+    const std::wstring path = WithBackslashes(name);
+    return {.Name = std::move(storedName),
+            .Content = path.back() == L'\\' ? "" : Utf8(path),
+            .VersionMadeBy = versionMadeBy};
+}
+
+// Extracts the archive keeping its folders and checks that every entry of SelfNamedEntry got its name.
+void ExpectNamesAndFiles(const std::wstring& archive, const std::vector<std::wstring>& names,
+                         const std::wstring& dest) {
+    TZipReader reader(archive);
+    std::vector<std::wstring> read;
+    for (const TZipEntry& entry : reader.Entries()) read.push_back(entry.Name);
+    EXPECT_EQ(read, names);
+    reader.ExtractAll(dest, true);
+    std::set<std::wstring> expectedTree;
+    for (const std::wstring& name : names) {
+        const std::wstring path = WithBackslashes(name);
+        expectedTree.insert(path);
+        if (path.back() != L'\\') {
+            EXPECT_EQ(ReadBytes(dest + L"\\" + path), Utf8(path)) << testing::PrintToString(path);
+        }
+    }
+    EXPECT_EQ(TreeOf(dest), expectedTree);
+}
+
+// Names without the UTF-8 flag as Windows' own tools (Explorer's compressed folders) write them:
+// in the OEM code page of the system, made by "MS-DOS". Only the rows of the code page this
+// process runs with are checked; test_zip_cyrillic runs the Cyrillic row under a Ukrainian locale.
+struct TOemNames {
+    const char* Name;
+    unsigned CodePage;
+    std::vector<std::wstring> Names;
+    friend void PrintTo(const TOemNames& n, std::ostream* out) { *out << n.Name; }
+};
+
+class ZipOemNamesTest : public ZipReaderTest, public testing::WithParamInterface<TOemNames> {};
+
+TEST_P(ZipOemNamesTest, ReadsUnflaggedNamesInTheSystemsOemCodePage) {
+    const TOemNames& names = GetParam();
+    if (GetOEMCP() != names.CodePage) GTEST_SKIP() << "the OEM code page here is " << GetOEMCP();
+    TZipBuilder builder;
+    for (const std::wstring& name : names.Names) {
+        const std::string bytes = EncodeText(name, names.CodePage);
+        ASSERT_EQ(DecodeText(bytes, names.CodePage), name) << "the row must hold names of its code page";
+        builder.Add(SelfNamedEntry(bytes, name, 20));  // MS-DOS
+    }
+    builder.Save(FArchive);
+    ExpectNamesAndFiles(FArchive, names.Names, FDest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ZipOemNamesTest,
+    testing::Values(
+        TOemNames{"Cyrillic", 866, {L"Програми/", L"Програми/Налаштування.txt", L"Єнот та їжак.txt", L"Отчёт.doc"}},
+        TOemNames{"Western", 437, {L"Übersicht/", L"Übersicht/Größe.txt"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Tools outside Windows (macOS, Info-ZIP on Linux) write UTF-8 names without setting the flag.
+TEST_F(ZipReaderTest, ReadsUnflaggedUtf8NamesAsToolsOutsideWindowsWriteThem) {
+    const std::vector<std::wstring> names = {L"Документи/", L"Документи/звіт.txt", L"世界.txt", L"readme.txt"};
+    TZipBuilder builder;
+    for (const std::wstring& name : names)
+        builder.Add(SelfNamedEntry(Utf8(name), name, 0x0314));  // Unix
+    builder.Save(FArchive);
+    ExpectNamesAndFiles(FArchive, names, FDest);
+
+    TZipReader infoZip(TestBinDir() + L"\\tests\\zip\\infozip-names.zip");
+    std::set<std::wstring> infoZipNames;
+    for (const TZipEntry& entry : infoZip.Entries()) infoZipNames.insert(entry.Name);
+    EXPECT_EQ(infoZipNames, (std::set<std::wstring>{L"Документи/", L"Документи/звіт.txt", L"世界.txt"}));
+    const std::wstring infoZipDest = FTemp / L"infozip";
+    infoZip.ExtractAll(infoZipDest, true);
+    EXPECT_EQ(TreeOf(infoZipDest), (std::set<std::wstring>{L"Документи\\", L"Документи\\звіт.txt", L"世界.txt"}));
+}
+
+// Info-ZIP's Unicode Path extra field: version 1, the CRC-32 of the stored name, the UTF-8 name.
+std::string UnicodePathField(const std::string& storedName, const std::wstring& name) {
+    const std::string utf8 = Utf8(name);
+    std::string field = {'\x75', '\x70', static_cast<char>(5 + utf8.size()), '\0', '\x01'};  // id, length, version
+    const std::uint32_t crc = CrcOf(storedName);
+    for (int shift = 0; shift < 32; shift += 8) field += static_cast<char>(crc >> shift);
+    return field + utf8;
+}
+
+TEST_F(ZipReaderTest, TakesTheNameFromTheUnicodePathFieldThatMatchesTheStoredName) {
+    // Info-ZIP on Windows stores the name as well as the OEM code page holds it ("?" for "і").
+    const std::string stored = EncodeText(L"Звіт.txt", 866);
+    TZipBuilder()
+        .Add({.Name = stored, .Content = "a", .Extra = UnicodePathField(stored, L"Звіт.txt")})
+        // Renamed by a tool that did not know the field: the field is stale and the stored name holds.
+        .Add({.Name = "renamed.txt", .Content = "b", .Extra = UnicodePathField(stored, L"Старе.txt")})
+        .Save(FArchive);
+    TZipReader reader(FArchive);
+    ASSERT_EQ(reader.Entries().size(), 2u);
+    EXPECT_EQ(reader.Entries()[0].Name, L"Звіт.txt");
+    EXPECT_EQ(reader.Entries()[1].Name, L"renamed.txt");
+    reader.ExtractAll(FDest, true);
+    EXPECT_EQ(TreeOf(FDest), (std::set<std::wstring>{L"Звіт.txt", L"renamed.txt"}));
+}
+
 struct TNameCase {
     const char* Name;
     bool Safe;
@@ -353,13 +461,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Archives that cannot be read ---------------------------------------------------------------
 
+// A self-extractor's stub: a real Windows program of the tests.
+std::string ProgramStub() { return ReadBytes(TestBinDir() + L"\\tests\\fixture_sleeper.exe"); }
+
+// What follows some archives: padding, a signature, and bytes that look like the end record of an
+// empty archive, which must not hide the real one.
+const std::string Trailer = std::string("trailing bytes PK\x05\x06") + std::string(40, '\0');
+
+// The bytes of the archive the builder writes.
+std::string Built(const TZipBuilder& builder, const std::wstring& scratch) {
+    builder.Save(scratch);
+    return ReadBytes(scratch);
+}
+
+TEST_F(ZipReaderTest, ReadsArchivesWithBytesBeforeOrAfterThem) {
+    const std::string archive = Built(TZipBuilder()
+                                          .Add({.Name = "a.txt", .Content = Text(3000, 1)})
+                                          .Add({.Name = "docs/b.bin", .Content = Binary(3000, 2), .Method = 0})
+                                          .SetComment("archive comment"),
+                                      FArchive);
+    const std::string stub = ProgramStub();
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"program in front", stub + archive},
+        {"bytes after the end record", archive + Trailer},
+        {"both", stub + archive + Trailer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::wstring path = FTemp / L"sfx.exe";
+        const std::wstring dest = FTemp / Widen(c.Name);
+        WriteBytes(path, c.Bytes);
+        TZipReader reader(path);
+        ASSERT_EQ(reader.Entries().size(), 2u);
+        EXPECT_EQ(reader.ExtractToMemory(reader.Entries()[0]), Text(3000, 1));
+        EXPECT_EQ(reader.ExtractToMemory(reader.Entries()[1]), Binary(3000, 2));
+        reader.ExtractAll(dest, true);
+        EXPECT_EQ(TreeOf(dest), (std::set<std::wstring>{L"a.txt", L"docs\\", L"docs\\b.bin"}));
+    }
+}
+
 TEST_F(ZipReaderTest, NamesTheReasonAnArchiveCannotBeRead) {
-    TZipBuilder()
-        .Add({.Name = "a.txt", .Content = Text(3000, 1)})
-        .Add({.Name = "b.txt", .Content = Text(3000, 2)})
-        .SetComment("archive comment")
-        .Save(FArchive);
-    const std::string archive = ReadBytes(FArchive);
+    const std::string archive = Built(TZipBuilder()
+                                          .Add({.Name = "a.txt", .Content = Text(3000, 1)})
+                                          .Add({.Name = "b.txt", .Content = Text(3000, 2)})
+                                          .SetComment("archive comment"),
+                                      FArchive);
+    const std::string stub = ProgramStub();
+    std::string localHeaderDamaged = archive, directoryDamaged = archive;
+    localHeaderDamaged[0] = 'X';
+    directoryDamaged[archive.find("PK\x01\x02")] = 'X';
     const struct {
         const char* Name;
         std::string Bytes;
@@ -368,6 +521,15 @@ TEST_F(ZipReaderTest, NamesTheReasonAnArchiveCannotBeRead) {
         {"cut in half", archive.substr(0, archive.size() / 2), L"пошкоджений або неповний"},
         {"last byte lost", archive.substr(0, archive.size() - 1), L"пошкоджений або неповний"},
         {"bytes lost inside", archive.substr(0, 100) + archive.substr(200), L"пошкоджений або неповний"},
+        {"program in front, bytes lost inside", stub + archive.substr(0, 100) + archive.substr(200),
+         L"пошкоджений або неповний"},
+        {"cut in half, other bytes after", archive.substr(0, archive.size() / 2) + "other bytes",
+         L"пошкоджений або неповний"},
+        {"local header damaged", localHeaderDamaged, L"пошкоджений або неповний"},
+        {"directory damaged", directoryDamaged, L"пошкоджений або неповний"},
+        {"program in front, wrong CRC",
+         stub + Built(TZipBuilder().Add({.Name = "a.txt", .Content = "a", .Crc = 0x12345678}), FTemp / L"crc.zip"),
+         L"контрольна сума CRC не збігається"},
         {"empty file", "", L"не є ZIP-архівом"},
         {"text file", "This is not an archive at all, just some text.\r\n", L"не є ZIP-архівом"},
     };
@@ -463,7 +625,10 @@ TEST_P(ZipInfoZipTest, ReadsWhatInfoZipWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, ZipInfoZipTest,
                          testing::Values(TInfoZipCase{"infozip-encrypted.zip", "secret"},
-                                         TInfoZipCase{"infozip-zip64.zip", ""}));
+                                         TInfoZipCase{"infozip-zip64.zip", ""},
+                                         // a program in front, the offsets as they were and as "zip -A" adjusts them
+                                         TInfoZipCase{"infozip-sfx.exe", ""},
+                                         TInfoZipCase{"infozip-sfx-adjusted.exe", ""}));
 
 TEST_F(ZipReaderTest, RefusesAWrongPasswordForInfoZipArchives) {
     TZipReader reader(TestBinDir() + L"\\tests\\zip\\infozip-encrypted.zip");

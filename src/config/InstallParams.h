@@ -19,13 +19,15 @@ class TInstallScriptProps;
 class TDBTemplates;
 class TThirdPartyProducts;
 class TWizardPagePropertiesList;
+class TComponentTreeNodeList;
 
 class TCustomInstallParams {
 public:
-    TCustomInstallParams();
+    // Components are looked up in the tree, which the caller keeps alive.
+    explicit TCustomInstallParams(const TComponentTreeNodeList& componentTree);
     ~TCustomInstallParams();
 
-    // The component object of Type found in the component tree, or none.
+    // The component object of the type found in the component tree, or none.
     TInstallXMLConfigElement* FindComponent(TOperationType type) const;
     // The casts fail with EInvalidCast when the object found is of another class.
     TInstallComponentsProps* GetComponentProps(TOperationType type) const;
@@ -46,6 +48,7 @@ public:
     std::wstring GetLogonDatabase() const { return {}; }
 
 private:
+    const TComponentTreeNodeList& FComponentTree;
     std::unique_ptr<TInterfaceProps> FInterfaceProps;
     std::unique_ptr<TManagementScripts> FManagementScripts;
     std::unique_ptr<TInstallScriptProps> FInstallScriptProps;

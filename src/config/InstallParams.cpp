@@ -1,11 +1,10 @@
-#include "core/InstallParams.h"
+#include "config/InstallParams.h"
 
 #include "config/ComponentTree.h"
 #include "config/DatabaseTemplates.h"
 #include "config/ComponentProperties.h"
 #include "config/ThirdPartyProducts.h"
 #include "config/WizardPageProperties.h"
-#include "core/InstallerCore.h"
 
 namespace {
 
@@ -37,11 +36,12 @@ T& CreateOnce(std::unique_ptr<T>& list) {
 
 }  // namespace
 
-TCustomInstallParams::TCustomInstallParams() = default;
+TCustomInstallParams::TCustomInstallParams(const TComponentTreeNodeList& componentTree)
+    : FComponentTree(componentTree) {}
 TCustomInstallParams::~TCustomInstallParams() = default;
 
 TInstallXMLConfigElement* TCustomInstallParams::FindComponent(TOperationType type) const {
-    return GetInstallerCore().GetComponentTree().FindByClassName(ComponentClassOf(type).Name);
+    return FComponentTree.FindByClassName(ComponentClassOf(type).Name);
 }
 
 TInstallComponentsProps* TCustomInstallParams::GetComponentProps(TOperationType type) const {

@@ -1,0 +1,14 @@
+// What a lower layer may tell or ask the user. The layer that owns the windows answers, so that
+// configuration, records and the core never open a window themselves.
+#pragma once
+
+#include <string>
+
+class IUserPrompt {
+public:
+    virtual ~IUserPrompt() = default;
+    virtual void ReportError(const std::wstring& text) = 0;
+    virtual void Warn(const std::wstring& text) = 0;
+    // A question with Yes and No under a warning; true for Yes.
+    virtual bool ConfirmWarning(const std::wstring& text) = 0;
+};
