@@ -55,8 +55,9 @@ public:
     virtual TComponentTreeNodeList& GetComponentTree() = 0;
     // None before the registry is read.
     virtual const TInstalledProgramInfoList* GetInstalledPrograms() const = 0;
-    // Stores NewValue unless it is iatUnknown; returns the stored action.
-    virtual TInstallActionType ActionType(TInstallActionType newValue) = 0;
+    // The current action: install, repair or uninstall; iatUnknown until one is chosen.
+    virtual TInstallActionType GetActionType() const = 0;
+    virtual void SetActionType(TInstallActionType action) = 0;
     // Whether the component matters for the current action: during install one that is not
     // installed yet, during repair and uninstall one that is.
     virtual bool IsRelevant(const TXMLStoredObject& component) const = 0;
@@ -109,7 +110,8 @@ public:
     const TOperationTypesUtils* GetOperationTypes() const override { return FOperationTypes.get(); }
     TComponentTreeNodeList& GetComponentTree() override { return FComponentTree; }
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
-    TInstallActionType ActionType(TInstallActionType newValue) override;
+    TInstallActionType GetActionType() const override { return FActionType; }
+    void SetActionType(TInstallActionType action) override { FActionType = action; }
     bool IsRelevant(const TXMLStoredObject& component) const override;
     void SetWindows(IInstallerWindows* windows) override { FWindows = windows; }
     // Shows the initialisation window, loads the configuration and opens the wizard.
