@@ -10,10 +10,10 @@
 
 #include "config/ComponentTree.h"
 #include "config/InstallParams.h"
-#include "core/InstallerInterfaces.h"
-#include "config/OperationTypes.h"
-#include "log/InstallLog.h"
 #include "config/InstallerTypes.h"
+#include "config/OperationTypes.h"
+#include "core/InstallerInterfaces.h"
+#include "log/InstallLog.h"
 
 class TArmProps;
 class TSchemeProps;
