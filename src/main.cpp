@@ -7,6 +7,7 @@
 #include "config/ConfigController.h"
 #include "core/InstallerCore.h"
 #include "core/StartupChecks.h"
+#include "engines/InstallList.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
 #include "util/MessageDialogs.h"
@@ -40,6 +41,7 @@ void ShowFatalError(const std::wstring& text) {
 int Run(IInstallerWindows& windows) {
     try {
         GetInstallerCore().SetWindows(&windows);
+        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
         GetInstallerCore().Initialize();
         Application().SetTitle(ApplicationTitle);
         Application().SetHelpFile(L"setup.chm");

@@ -127,6 +127,15 @@ IUI& TInstallManager::GetUI() {
 
 // --- TInstallerCore ----------------------------------------------------------------------
 
+TInstallerCore::~TInstallerCore() {
+    if (FInstallList) FInstallList->Clear();
+}
+
+IInstallList& TInstallerCore::GetInstallList() {
+    Assert(FInstallList != nullptr);
+    return *FInstallList;
+}
+
 TInstallActionType TInstallerCore::ActionType(TInstallActionType newValue) {
     if (newValue != iatUnknown) FActionType = newValue;
     return FActionType;

@@ -72,6 +72,11 @@ std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstr
     return ReadRegistryString(record, name);
 }
 
+bool InstalledRecordExists(const std::wstring& registryKey) {
+    TMachineKey record;
+    return !registryKey.empty() && record.OpenReadOnly(InstalledRecordKey(registryKey));
+}
+
 // --- Writing ------------------------------------------------------------------------------
 
 void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
