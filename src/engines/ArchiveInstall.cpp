@@ -295,9 +295,12 @@ bool TFromArchiveInstall::DoUninstall() {
     UnregisterComponents();
     ReportProgress(40, L"Видалення файлів");
     const std::vector<std::wstring>& files = FInstalledFiles.Items();
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        FileOps().DeleteFile(*file);
-        const std::wstring folder = FolderOf(*file);
+    for (size_t i = files.size(); i-- > 0;) {
+        FileOps().DeleteFile(files[i]);
+        // A folder can be empty only once its last file in the list has gone: the folder is
+        // looked at then, not after each of its files.
+        const std::wstring folder = FolderOf(files[i]);
+        if (i > 0 && SameText(FolderOf(files[i - 1]), folder)) continue;
         if (FInstalledFolders.Contains(folder) && HoldsNothing(folder)) RemoveCreatedFolderUp(folder);
     }
     ReportProgress(50, L"Видалення додаткових файлів");
