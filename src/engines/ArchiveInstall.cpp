@@ -26,11 +26,6 @@ const wchar_t* const ShortcutExtension = L".lnk";
 const wchar_t* const HelpShortcutPrefix = L"Довiдка ";
 const wchar_t* const OracleLanguage = L"AMERICAN_UKRAINE.CL8MSWIN1251";
 
-std::wstring UpperCase(std::wstring text) {
-    if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
 // The folder of a path, up to and including its last separator; "" when it has none.
 std::wstring FolderOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L'\\');
@@ -118,14 +113,6 @@ void RestoreSystemVariable(const std::wstring& name, const std::wstring& value) 
         DeleteSystemEnvVar(name);
     else
         SetSystemVariable(name, value);
-}
-
-std::wstring ProcessVariable(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
 }
 
 }  // namespace
@@ -307,7 +294,7 @@ bool TFromArchiveInstall::DoUninstall() {
     DeleteAdditionalFiles();
     ReportProgress(60, L"Видалення директорій програми");
     std::vector<std::pair<std::wstring, std::wstring>> folders;  // key, folder
-    for (const std::wstring& folder : FInstalledFolders.Items()) folders.emplace_back(UpperCase(folder), folder);
+    for (const std::wstring& folder : FInstalledFolders.Items()) folders.emplace_back(UpperCaseOrdinal(folder), folder);
     std::sort(folders.begin(), folders.end());
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         if (DirectoryExists(folder->second)) RemoveCreatedFolderUp(folder->second);
@@ -442,7 +429,7 @@ void TInstantClientInstall::RegisterComponents() {
     ReportStep(L"Встановлення змінних оточування");
     const std::wstring folder = GetInstallPath();
     const std::wstring systemPath = GetSystemEnvVar(L"PATH"), language = GetSystemEnvVar(L"NLS_LANG"),
-                       home = GetSystemEnvVar(L"ORACLE_HOME"), ownPath = ProcessVariable(L"PATH");
+                       home = GetSystemEnvVar(L"ORACLE_HOME"), ownPath = ProcessEnvironmentVariable(L"PATH").value_or(L"");
     AddUndoStep(L"PATH, NLS_LANG, ORACLE_HOME", [=] {
         SetEnvironmentVariableW(L"PATH", ownPath.c_str());
         RestoreSystemVariable(L"ORACLE_HOME", home);

@@ -7,6 +7,7 @@
 #include "engines/SimulatedProgress.h"
 #include "registry/InstallRecords.h"
 #include "util/Clock.h"
+#include "util/Environment.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
@@ -38,7 +39,7 @@ class TEnvironmentScope {
 public:
     explicit TEnvironmentScope(std::vector<std::pair<std::wstring, std::wstring>> variables) {
         for (auto& [name, value] : variables) {
-            FSaved.emplace_back(name, CurrentValue(name));
+            FSaved.emplace_back(name, ProcessEnvironmentVariable(name));
             SetEnvironmentVariableW(name.c_str(), value.c_str());
         }
     }
@@ -50,14 +51,6 @@ public:
     TEnvironmentScope& operator=(const TEnvironmentScope&) = delete;
 
 private:
-    static std::optional<std::wstring> CurrentValue(const std::wstring& name) {
-        const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-        if (size == 0) return std::nullopt;
-        std::wstring value(size, L'\0');
-        value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
-        return value;
-    }
-
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> FSaved;
 };
 

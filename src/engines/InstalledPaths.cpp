@@ -1,18 +1,13 @@
 #include "engines/InstalledPaths.h"
 
-#include <windows.h>
-
 #include <algorithm>
+
+#include "util/Text.h"
 
 namespace {
 
 constexpr wchar_t Delimiter = L'|';
 constexpr wchar_t Quote = L'"';
-
-std::wstring Key(std::wstring path) {
-    if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-    return path;
-}
 
 bool NeedsQuotes(const std::wstring& item) {
     return std::any_of(item.begin(), item.end(), [](wchar_t c) { return c <= L' ' || c == Quote || c == Delimiter; });
@@ -30,12 +25,12 @@ void AppendQuoted(std::wstring& text, const std::wstring& item) {
 }  // namespace
 
 bool TInstalledPathList::Add(const std::wstring& path) {
-    if (!FKeys.insert(Key(path)).second) return false;
+    if (!FKeys.insert(UpperCaseOrdinal(path)).second) return false;
     FItems.push_back(path);
     return true;
 }
 
-bool TInstalledPathList::Contains(const std::wstring& path) const { return FKeys.count(Key(path)) != 0; }
+bool TInstalledPathList::Contains(const std::wstring& path) const { return FKeys.count(UpperCaseOrdinal(path)) != 0; }
 
 void TInstalledPathList::Clear() {
     FItems.clear();

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "EngineFixture.h"
@@ -103,22 +104,32 @@ TZipBuilder ApplicationArchive() {
     return archive;
 }
 
+// The firewall service running and the firewall's objects recording, for the life of the object.
+struct TStandInFirewall {
+    TStandInFirewall() { Service.Start(); }
+    TRegisteredService Service{L"SharedAccess"};
+    TRecordingFirewall Objects;
+};
+
 class ArchiveInstallTest : public TEngineFixture {
 protected:
     // The application otFirstARM (or a video component): caption "Бухгалтерія", record
-    // "Accounting", archive and program "buh", installed by default into <temp>\Prog\Karvel\Buh
-    // (Prog exists, empty); firewall: it asks for a firewall exception.
-    void LoadApplication(const std::wstring& attributes = {}, TOperationType kind = otFirstARM, bool firewall = false) {
+    // "Accounting", archive and program "buh", settings key "Buh", installed by default into
+    // <temp>\Prog\Karvel\Buh (Prog exists, empty); changes replace these attributes.
+    void LoadApplication(const std::map<std::wstring, std::wstring>& changes = {}, TOperationType kind = otFirstARM) {
         ForceDirectories(Prog());
+        std::map<std::wstring, std::wstring> attributes = {
+            {L"OperationTypeCaption", L"Бухгалтерія"}, {L"RegistryKey", L"Accounting"}, {L"NeedFreeSpace", L"10"},
+            {L"ProgrammName", L"buh"}, {L"ShortcutName", L"Бухгалтерія"}, {L"HelpFileName", L"help\\buh.chm"},
+            {L"ProgrammRegistryKeyName", L"Buh"}, {L"IsNeedFirewallRegistration", L"False"},
+            {L"DefaultInstallPath", Default()}};
+        for (const auto& [name, value] : changes) attributes[name] = value;
         const std::wstring element = kind == otFirstARM ? L"Arm1Props" : L"Video2";
         TConfigText config;
         config.Tree = L"<Node Components=\"T" + element + L"\"/>";
-        config.Components = L"<" + element +
-                            L" OperationTypeCaption=\"Бухгалтерія\" RegistryKey=\"Accounting\" NeedFreeSpace=\"10\""
-                            L" ProgrammName=\"buh\" ShortcutName=\"Бухгалтерія\" HelpFileName=\"help\\buh.chm\""
-                            L" ProgrammRegistryKeyName=\"Buh\" IsNeedFirewallRegistration=\"" +
-                            (firewall ? L"True" : L"False") + L"\" DefaultInstallPath=\"" +
-                            Default() + L"\"" + attributes + L"/>";
+        config.Components = L"<" + element;
+        for (const auto& [name, value] : attributes) config.Components += Attribute(name, value);
+        config.Components += L"/>";
         Load(config);
     }
     std::unique_ptr<TCustomInstall> NewOperation(TOperationType kind = otFirstARM) {
@@ -381,10 +392,8 @@ TEST_F(ArchiveInstallTest, ADamagedOrMissingArchiveLeavesNothingBehind) {
 // A registration that fails half-way (a shortcut cannot be written) takes back the files, the
 // shortcuts already made and the firewall exception; the install fails with the reason logged.
 TEST_F(ArchiveInstallTest, AFailedRegistrationTakesBackFilesShortcutsAndTheFirewallException) {
-    TRegisteredService firewallService(L"SharedAccess");
-    firewallService.Start();
-    TRecordingFirewall firewall;
-    LoadApplication({}, otFirstARM, true);
+    TStandInFirewall firewall;
+    LoadApplication({{L"IsNeedFirewallRegistration", L"True"}});
     PutArchive(L"arm", L"buh", ApplicationArchive());
     UI.Desktop = UI.StartMenu = UI.Firewall = true;
     // Something of the same name stands where the help shortcut of the start menu goes.
@@ -400,7 +409,7 @@ TEST_F(ArchiveInstallTest, AFailedRegistrationTakesBackFilesShortcutsAndTheFirew
               (std::vector<std::wstring>{L"Karvel\\", L"Karvel\\Довiдка Бухгалтерія.lnk\\"}));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record));
     const std::wstring exe = Installed(L"buh.exe");
-    EXPECT_THAT(firewall.Journal.Calls,
+    EXPECT_THAT(firewall.Objects.Journal.Calls,
                 IsSupersetOf(std::vector<std::wstring>{
                     L"Application.ProcessImageFileName = \"" + exe + L"\"", L"Application.Name = \"Бухгалтерія\"",
                     L"AuthorizedApplications.Add(Application)", L"AuthorizedApplications.Remove(\"" + exe + L"\")"}));
@@ -408,24 +417,23 @@ TEST_F(ArchiveInstallTest, AFailedRegistrationTakesBackFilesShortcutsAndTheFirew
 }
 
 TEST_F(ArchiveInstallTest, TheFirewallExceptionIsAddedAndRemovedWithTheProgram) {
-    TRegisteredService firewallService(L"SharedAccess");
-    firewallService.Start();
-    TRecordingFirewall firewall;
-    LoadApplication({}, otFirstARM, true);
+    TStandInFirewall firewall;
+    LoadApplication({{L"IsNeedFirewallRegistration", L"True"}});
     PutArchive(L"arm", L"buh", ApplicationArchive());
     UI.Firewall = true;
     ASSERT_TRUE(NewOperation()->Install());
     EXPECT_THAT(UI.Texts(), Contains(L"Додання \"Бухгалтерія\" до перелiку виключень брэндмауэра"));
-    EXPECT_THAT(firewall.Journal.Calls, Contains(L"AuthorizedApplications.Add(Application)"));
-    EXPECT_THAT(firewall.Journal.Calls, Contains(L"Application.Scope = 0"));
-    EXPECT_THAT(firewall.Journal.Calls, Contains(L"Application.IpVersion = 2"));
+    EXPECT_THAT(firewall.Objects.Journal.Calls, Contains(L"AuthorizedApplications.Add(Application)"));
+    EXPECT_THAT(firewall.Objects.Journal.Calls, Contains(L"Application.Scope = 0"));
+    EXPECT_THAT(firewall.Objects.Journal.Calls, Contains(L"Application.IpVersion = 2"));
 
-    firewall.Journal.Calls.clear();
+    firewall.Objects.Journal.Calls.clear();
     ASSERT_TRUE(NewOperation()->Uninstall());
-    EXPECT_THAT(firewall.Journal.Calls, Contains(L"AuthorizedApplications.Remove(\"" + Installed(L"buh.exe") + L"\")"));
+    EXPECT_THAT(firewall.Objects.Journal.Calls,
+                Contains(L"AuthorizedApplications.Remove(\"" + Installed(L"buh.exe") + L"\")"));
 
     // A program the firewall does not know is no reason to keep its files.
-    firewall.Applications->FailingMember = L"Remove";
+    firewall.Objects.Applications->FailingMember = L"Remove";
     ASSERT_TRUE(NewOperation()->Install());
     EXPECT_TRUE(NewOperation()->Uninstall());
     EXPECT_TRUE(HasChild(Entry(), L"TArmInstall.RemoveFirewallException"));
@@ -433,21 +441,19 @@ TEST_F(ArchiveInstallTest, TheFirewallExceptionIsAddedAndRemovedWithTheProgram) 
 }
 
 TEST_F(ArchiveInstallTest, TheFirstVideoComponentsGetNeitherShortcutsNorFirewall) {
-    TRegisteredService firewallService(L"SharedAccess");
-    firewallService.Start();
-    TRecordingFirewall firewall;
-    LoadApplication({}, otVideo2, true);
+    TStandInFirewall firewall;
+    LoadApplication({{L"IsNeedFirewallRegistration", L"True"}}, otVideo2);
     PutArchive(L"arm", L"buh", ApplicationArchive());
     UI.Desktop = UI.StartMenu = UI.Firewall = true;
     ASSERT_TRUE(NewOperation(otVideo2)->Install());
     EXPECT_TRUE(FileExists(Installed(L"buh.exe")));
     EXPECT_TRUE(TreeOf(UserDesktop()).empty());
     EXPECT_TRUE(TreeOf(UserPrograms()).empty());
-    EXPECT_TRUE(firewall.Journal.Calls.empty());
+    EXPECT_TRUE(firewall.Objects.Journal.Calls.empty());
 }
 
 TEST_F(ArchiveInstallTest, UninstallDeletesTheSettingsKeysOfEveryProfileAndTheConfiguredExtraFiles) {
-    LoadApplication(L" AdditionalUninstallFiles=\"*.log, &quot;cache file.tmp&quot;\"");
+    LoadApplication({{L"AdditionalUninstallFiles", L"*.log, \"cache file.tmp\""}});
     PutArchive(L"arm", L"buh", ApplicationArchive());
     ASSERT_TRUE(NewOperation()->Install());
     for (const std::wstring name : {L"run.log", L"old.log", L"cache file.tmp", L"keep.dat"})
@@ -466,6 +472,20 @@ TEST_F(ArchiveInstallTest, UninstallDeletesTheSettingsKeysOfEveryProfileAndTheCo
     EXPECT_TRUE(RegKeyExists(HKEY_USERS, L"S-1-5-21-1002\\Software\\Karvel\\Other"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, L"Software\\Karvel\\Other"));
     EXPECT_EQ(TreeOf(Installed()), std::vector<std::wstring>{L"keep.dat"});
+}
+
+// Without a settings key name the key would be all of Software\Karvel: every product's settings
+// and, on the machine, every product's record.
+TEST_F(ArchiveInstallTest, AProgramWithoutASettingsKeyNameLeavesTheFamilysKeysAlone) {
+    LoadApplication({{L"ProgrammName", L""}, {L"ProgrammRegistryKeyName", L""}, {L"FileName", L"buh"}});
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    ASSERT_TRUE(NewOperation()->Install());
+    RegWriteString(HKEY_CURRENT_USER, L"Software\\Karvel\\Other", L"SERVER", L"db");
+    RegWriteString(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents\\Other", L"PATH", L"C:\\Other\\");
+    ASSERT_TRUE(NewOperation()->Uninstall());
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, L"Software\\Karvel\\Other"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents\\Other"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record));
 }
 
 TEST_F(ArchiveInstallTest, ARecordWithDamagedOrEmptyListsRemovesOnlyFullPathsItNames) {
@@ -556,6 +576,26 @@ TEST_F(InstantClientInstallTest, TheClientsFolderGoesOnThePathAndOnlyItLeavesIt)
     EXPECT_EQ(SystemVariable(L"ORACLE_HOME"), L"<none>");
     EXPECT_FALSE(DirectoryExists(Folder()));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents\\Client"));
+}
+
+// The record cannot be written after the variables were set: they are put back as they were.
+TEST_F(InstantClientInstallTest, AClientThatCannotBeRecordedTakesBackItsVariables) {
+    FRegistry.MakeMachineHiveReadOnly();
+    TUniqueRegKey environment;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, environment.Put(), nullptr),
+              ERROR_SUCCESS);
+    SetSystemVariable(L"PATH", L"C:\\windows");
+    SetSystemVariable(L"NLS_LANG", L"RUSSIAN_RUSSIA.CL8MSWIN1251");
+
+    EXPECT_FALSE(CreateInstallByType(otInstantClient)->Install());
+    EXPECT_THAT(Child(LastOperationEntry(), L"Install").GetValue(), HasSubstr(L"InstalledComponents"));
+    EXPECT_THAT(ChildNames(Child(LastOperationEntry(), L"Rollback")), Contains(L"Undo"));
+    EXPECT_EQ(SystemVariable(L"PATH"), L"C:\\windows");
+    EXPECT_EQ(SystemVariable(L"NLS_LANG"), L"RUSSIAN_RUSSIA.CL8MSWIN1251");
+    EXPECT_EQ(SystemVariable(L"ORACLE_HOME"), L"<none>");
+    EXPECT_EQ(CurrentPath(), FOwnPath);
+    EXPECT_FALSE(DirectoryExists(Folder()));
 }
 
 TEST_F(InstantClientInstallTest, AClientWhoseVariablesCannotBeWrittenIsTakenBack) {

@@ -79,6 +79,22 @@ bool TEngineFixture::ConfirmWarning(const std::wstring& text) {
     return false;
 }
 
+std::wstring Attribute(const std::wstring& name, const std::wstring& value) {
+    std::wstring escaped;
+    for (wchar_t c : value) {
+        switch (c) {
+            case L'&': escaped += L"&amp;"; break;
+            case L'<': escaped += L"&lt;"; break;
+            case L'>': escaped += L"&gt;"; break;
+            case L'"': escaped += L"&quot;"; break;
+            case L'\r': escaped += L"&#13;"; break;
+            case L'\n': escaped += L"&#10;"; break;
+            default: escaped += c;
+        }
+    }
+    return L" " + name + L"=\"" + escaped + L"\"";
+}
+
 std::wstring SystemVariable(const std::wstring& name) {
     return QueryRegistryString(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, name).value_or(L"<none>");
 }

@@ -96,6 +96,9 @@ private:
     std::vector<std::wstring> FArchives;
 };
 
+// A configuration attribute, " name=\"value\"", with its value escaped and line breaks kept.
+std::wstring Attribute(const std::wstring& name, const std::wstring& value);
+
 // The machine's system environment variable, as stored.
 std::wstring SystemVariable(const std::wstring& name);
 void SetSystemVariable(const std::wstring& name, const std::wstring& value);
