@@ -8,16 +8,12 @@
 #include "core/InstallerCore.h"
 #include "core/StartupChecks.h"
 #include "engines/InstallList.h"
-#include "util/Exceptions.h"
 #include "gui/Application.h"
 #include "util/MessageDialogs.h"
 #include "util/SystemLibraries.h"
-#include "util/Text.h"
 #include "wizard/InstallerWindows.h"
 
 namespace {
-
-const wchar_t* const ApplicationTitle = L"НОРВІК";
 
 // COM in this thread for the life of the object.
 class TComInitialization {
@@ -33,24 +29,19 @@ private:
     bool FInitialized;
 };
 
-// The box for an error nobody handled: the program cannot go on.
-void ShowFatalError(const std::wstring& text) {
-    MessageBoxW(nullptr, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
+// An error that reaches this level (one raised while the configuration loads) ends the program
+// after the application's error box; those raised in the wizard's handlers end in the same box
+// and the wizard goes on.
 int Run(IInstallerWindows& windows) {
     try {
         GetInstallerCore().SetWindows(&windows);
         GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
         GetInstallerCore().Initialize();
-        Application().SetTitle(ApplicationTitle);
         Application().SetHelpFile(L"setup.chm");
         Application().Run();
         return 0;
-    } catch (const Exception& error) {
-        ShowFatalError(error.Message());
-    } catch (const std::exception& error) {
-        ShowFatalError(DecodeText(error.what(), CP_ACP));
+    } catch (...) {
+        Application().HandleException();
     }
     return 1;
 }
@@ -65,6 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TMessageDialogPrompt prompt;
     if (!CanRun(instanceMutex, prompt)) return 0;
     const TComInitialization com;
+    Application().SetTitle(L"НОРВІК");
     TInstallerWindows windows;  // outlives the core, which keeps a reference
     const int exitCode = Run(windows);
     Application().DestroyMainForm();

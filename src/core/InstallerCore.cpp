@@ -129,11 +129,6 @@ IInstallList& TInstallerCore::GetInstallList() {
     return *FInstallList;
 }
 
-TInstallActionType TInstallerCore::ActionType(TInstallActionType newValue) {
-    if (newValue != iatUnknown) FActionType = newValue;
-    return FActionType;
-}
-
 bool TInstallerCore::IsRelevant(const TXMLStoredObject& component) const {
     const int type = FParams.GetComponentType(component);
     const bool isInstalled = type < OperationTypeCount && FInstalledPrograms &&

@@ -60,8 +60,9 @@ public:
     // before Initialize.
     virtual IInstallList& GetInstallList() = 0;
     virtual void SetInstallList(std::unique_ptr<IInstallList> list) = 0;
-    // Stores NewValue unless it is iatUnknown; returns the stored action.
-    virtual TInstallActionType ActionType(TInstallActionType newValue) = 0;
+    // The current action: install, repair or uninstall; iatUnknown until one is chosen.
+    virtual TInstallActionType GetActionType() const = 0;
+    virtual void SetActionType(TInstallActionType action) = 0;
     // Whether the component matters for the current action: during install one that is not
     // installed yet, during repair and uninstall one that is.
     virtual bool IsRelevant(const TXMLStoredObject& component) const = 0;
@@ -119,7 +120,8 @@ public:
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
     IInstallList& GetInstallList() override;
     void SetInstallList(std::unique_ptr<IInstallList> list) override { FInstallList = std::move(list); }
-    TInstallActionType ActionType(TInstallActionType newValue) override;
+    TInstallActionType GetActionType() const override { return FActionType; }
+    void SetActionType(TInstallActionType action) override { FActionType = action; }
     bool IsRelevant(const TXMLStoredObject& component) const override;
     void SetWindows(IInstallerWindows* windows) override { FWindows = windows; }
     // Shows the initialisation window, loads the configuration and opens the wizard.

@@ -21,7 +21,7 @@ void TInstallList::Clear() {
 void TInstallList::AddOperation(TOperationType type) {
     if (FindOperation(type)) return;
     FOperations.push_back(FCreateOperation(type));
-    const bool descending = GetInstallerCore().ActionType(iatUnknown) == iatUninstall;
+    const bool descending = GetInstallerCore().GetActionType() == iatUninstall;
     std::sort(FOperations.begin(), FOperations.end(), [descending](const auto& a, const auto& b) {
         return descending ? a->Kind() > b->Kind() : a->Kind() < b->Kind();
     });

@@ -1,7 +1,14 @@
 #include "gui/Application.h"
+
+#include "util/Exceptions.h"
 #include "util/FileSystem.h"
+#include "util/Text.h"
 
+#include <cxxabi.h>
 
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -13,18 +20,44 @@ std::wstring ExecutableBaseName() {
     return path.substr(nameStart, nameEnd - nameStart);
 }
 
+// The readable name of a C++ type ("std::bad_alloc").
+std::wstring TypeName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                            &std::free);
+    return DecodeText(name ? name.get() : type.name(), CP_ACP);
+}
+
+// "ClassName: text" of the exception being handled.
+std::wstring DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const Exception& error) {
+        return error.Describe();
+    } catch (const std::exception& error) {
+        return TypeName(typeid(error)) + L": " + DecodeText(error.what(), CP_ACP);
+    } catch (...) {
+        return L"Unknown exception";
+    }
+}
+
 }  // namespace
 
 TApplication::TApplication() : FTitle(ExecutableBaseName()) {}
 
 void TApplication::Run() {
     MSG msg;
-    while (FMainForm && IsWindow(FMainForm->Handle()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!PreTranslateMessage(msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+    while (FMainForm && IsWindow(FMainForm->Handle()) && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchWithPreview(msg);
+}
+
+void TApplication::HandleException() noexcept {
+    std::wstring text;
+    try {
+        text = DescribeCurrentException();
+    } catch (...) {
+        // Out of memory: the box goes up without the text.
     }
+    MessageBoxW(nullptr, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 bool TApplication::CallTerminateProcs() const {

@@ -30,6 +30,11 @@ public:
     // Runs the message loop until the main window is gone; returns at once without one.
     void Run();
 
+    // The error box for the exception being handled, to be called from a catch block: the
+    // exception's class name and text under the application's title, modal to the program's
+    // windows. The program goes on after it.
+    void HandleException() noexcept;
+
     // Procedures asked before the main window closes; any of them may keep it open.
     void AddTerminateProc(std::function<bool()> proc) { FTerminateProcs.push_back(std::move(proc)); }
     bool CallTerminateProcs() const;

@@ -1,7 +1,7 @@
 #include "gui/Bevel.h"
 
 TBevel::TBevel(TControl& parent, const TControlParams& params) {
-    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, parent.Handle(), params, {});
+    CreateHandle(L"STATIC", WS_CHILD | SS_OWNERDRAW, 0, parent.Handle(), params, {});
 }
 
 void TBevel::DrawItem(const DRAWITEMSTRUCT& item) {

@@ -3,8 +3,7 @@
 #include "gui/Form.h"
 
 TButton::TButton(TControl& parent, const TButtonParams& params) : FModalResult(params.ModalResult) {
-    CreateHandle(L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent.Handle(), params,
-                 params.Caption);
+    CreateHandle(L"BUTTON", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, parent.Handle(), params, params.Caption);
 }
 
 void TButton::SetDefault(bool isDefault) {
@@ -12,11 +11,11 @@ void TButton::SetDefault(bool isDefault) {
 }
 
 void TButton::Click() {
-    if (OnClick) OnClick();
+    TClickable::Click();
     if (FModalResult == mrNone) return;
     if (auto* form = dynamic_cast<TForm*>(FromHandle(GetAncestor(Handle(), GA_ROOT)))) form->SetModalResult(FModalResult);
 }
 
 void TButton::Command(WORD notifyCode) {
-    if (notifyCode == BN_CLICKED) Click();
+    if (notifyCode == BN_CLICKED && CanFocus()) Click();
 }

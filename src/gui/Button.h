@@ -4,14 +4,15 @@
 #include "gui/Control.h"
 #include "gui/ModalResult.h"
 
-#include <functional>
-
-struct TButtonParams : TControlParams {
-    std::wstring Caption;  // "&" marks the underlined letter
+struct TButtonParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Caption{};  // "&" marks the underlined letter, the hot key
     int ModalResult = mrNone;
 };
 
-class TButton : public TControl {
+class TButton : public TControl, public TClickable {
 public:
     TButton(TControl& parent, const TButtonParams& params);
 
@@ -19,9 +20,7 @@ public:
     // Drawn with the heavy border of the button that Enter presses.
     void SetDefault(bool isDefault);
     // Presses the button: the click event, then the form's modal result when the button has one.
-    void Click();
-
-    std::function<void()> OnClick;
+    void Click() override;
 
     void Command(WORD notifyCode) override;
 

@@ -1,32 +1,23 @@
 #include "gui/Container.h"
 
+#include "gui/Application.h"
 #include "util/Exceptions.h"
 
 #include <array>
 
-namespace {
-
-void RegisterContainerClass(const wchar_t* className, WNDPROC windowProc) {
+void TContainer::RegisterContainerClass(const wchar_t* className) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     if (GetClassInfoExW(instance, className, &windowClass)) return;
     windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = &TContainer::WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = className;
     if (!RegisterClassExW(&windowClass)) RaiseLastOSError(std::wstring(L"RegisterClassEx ") + className);
-}
-
-}  // namespace
-
-void TContainer::CreateContainer(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
-                                 const TControlParams& params, const std::wstring& text) {
-    RegisterContainerClass(className, &TContainer::WindowProc);
-    CreateHandle(className, style, exStyle, parent, params, text);
 }
 
 LRESULT CALLBACK TContainer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -36,7 +27,12 @@ LRESULT CALLBACK TContainer::WindowProc(HWND window, UINT message, WPARAM wParam
     }
     auto* self = static_cast<TContainer*>(FromHandle(window));
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    const LRESULT result = self->WndProc(message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = self->WndProc(message, wParam, lParam);
+    } catch (...) {
+        Application().HandleException();
+    }
     if (message == WM_NCDESTROY) self->DetachHandle();
     return result;
 }

@@ -1,7 +1,8 @@
 // The base of our windows that hold controls (forms and panels): one window class per kind,
 // a window procedure that reflects the children's notifications back to them, one background
 // that the window and its children share, and the layout of aligned children whenever the
-// window is resized.
+// window is resized. What a handler throws ends in the application's error box, never in the
+// system's code that called the window procedure.
 #pragma once
 
 #include "gui/Control.h"
@@ -24,10 +25,15 @@ public:
 protected:
     TContainer() = default;
     // Registers the window class on first use and creates the window.
-    void CreateContainer(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
-                         const TControlParams& params, const std::wstring& text);
+    template <class TParams>
+    void CreateContainer(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, const TParams& params,
+                         const std::wstring& text) {
+        RegisterContainerClass(className);
+        CreateHandle(className, style, exStyle, parent, params, text);
+    }
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    static void RegisterContainerClass(const wchar_t* className);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -53,6 +53,13 @@ HFONT MessageFont() {
     return font.Handle();
 }
 
+bool CanFocusWindow(HWND window) {
+    if (!IsWindowVisible(window)) return false;
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
 TControl::~TControl() {
     if (FHandle) {
         RemovePropW(FHandle, kControlProperty);
@@ -64,10 +71,9 @@ TControl* TControl::FromHandle(HWND window) {
     return window ? static_cast<TControl*>(GetPropW(window, kControlProperty)) : nullptr;
 }
 
-void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
-                            const TControlParams& params, const std::wstring& text) {
-    FAlign = params.Align;
-    const TBounds& b = params.Bounds;
+void TControl::CreateWindowHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                                  const TBounds& b, TAlign align, const std::wstring& text) {
+    FAlign = align;
     HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, ScaleByDpi(b.Left), ScaleByDpi(b.Top),
                                   ScaleByDpi(b.Width), ScaleByDpi(b.Height), parent, nullptr,
                                   GetModuleHandleW(nullptr), this);
@@ -102,10 +108,14 @@ void TControl::SetBounds(const TBounds& b) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::wstring TControl::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
+std::wstring TextOfWindow(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+std::wstring TControl::Text() const {
+    return TextOfWindow(FHandle);
 }
 
 void TControl::SetText(const std::wstring& text) {
@@ -120,10 +130,6 @@ bool TControl::Enabled() const {
 
 void TControl::SetEnabled(bool enabled) {
     EnableWindow(FHandle, enabled);
-}
-
-bool TControl::Visible() const {
-    return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void TControl::SetVisible(bool visible) {
@@ -144,4 +150,12 @@ HBRUSH TControl::ParentBackground(HDC dc) const {
 
 void TControl::SetFocus() {
     ::SetFocus(FHandle);
+}
+
+void TControl::Update() {
+    UpdateWindow(FHandle);
+}
+
+void TControl::BringToFront() {
+    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Position and size in pixels at 96 DPI, relative to the parent's client area.
@@ -18,10 +19,13 @@ struct TBounds {
 // Where a control sits when its parent lays out its children: along an edge, or in what is left.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-// What every control's creation struct has.
+// The creation struct of a control that has no settings of its own. Every creation struct is a
+// flat struct filled by field name and starts with these three fields:
+// `TLabelParams{.Bounds = {24, 26, 505, 31}, .WordWrap = true}`.
 struct TControlParams {
-    TBounds Bounds;
+    TBounds Bounds{};
     TAlign Align = alNone;
+    bool Visible = true;
 };
 
 // Modifier keys held with a key press.
@@ -39,6 +43,11 @@ int UnscaleByDpi(int pixels);
 
 // The system message font, shared by every control for the life of the process.
 HFONT MessageFont();
+
+// Whether the user can reach the window: it and every window it lies in are visible and enabled.
+bool CanFocusWindow(HWND window);
+// The window's text (a control's caption).
+std::wstring TextOfWindow(HWND window);
 
 class TContainer;
 
@@ -59,10 +68,14 @@ public:
     void SetText(const std::wstring& text);
     bool Enabled() const;
     void SetEnabled(bool enabled);
-    // The control's own visibility: true for a shown control on a hidden parent.
-    bool Visible() const;
     void SetVisible(bool visible);
+    // Visible and enabled together with every window the control lies in: the user can reach it.
+    bool CanFocus() const { return CanFocusWindow(FHandle); }
     void SetFocus();
+    // Above its siblings.
+    void BringToFront();
+    // Paints what is waiting to be painted now, without waiting for the message loop.
+    void Update();
 
     // A key pressed while this control has the focus and its form did not take it.
     // Returns true when the key has been handled.
@@ -79,9 +92,14 @@ public:
 
 protected:
     TControl() = default;
-    // Creates the window with the message font; every control calls it once from its constructor.
-    void CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
-                      const TControlParams& params, const std::wstring& text);
+    // Creates the window from the creation struct's Bounds, Align and Visible, with the message
+    // font; every control calls it once from its constructor. `style` leaves WS_VISIBLE to Visible.
+    template <class TParams>
+    void CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, const TParams& params,
+                      const std::wstring& text) {
+        CreateWindowHandle(className, params.Visible ? style | WS_VISIBLE : style, exStyle, parent, params.Bounds,
+                           params.Align, text);
+    }
     // Our own window classes bind the window during its creation and report its end.
     void AttachHandle(HWND window);
     void DetachHandle();
@@ -92,6 +110,23 @@ protected:
     HBRUSH ParentBackground(HDC dc) const;
 
 private:
+    void CreateWindowHandle(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, const TBounds& bounds,
+                            TAlign align, const std::wstring& text);
+
     HWND FHandle = nullptr;
     TAlign FAlign = alNone;
+};
+
+// The click event of a control the user presses like a button (push button, tool button, link).
+// The user's press (the mouse, Space, Enter, a hot key) counts only while the user can reach the
+// control; Click() from the program runs the event whatever the control's state.
+class TClickable {
+public:
+    std::function<void()> OnClick;
+    virtual void Click() {
+        if (OnClick) OnClick();
+    }
+
+protected:
+    ~TClickable() = default;
 };

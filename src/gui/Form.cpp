@@ -1,5 +1,6 @@
 #include "gui/Form.h"
 
+#include "gui/Application.h"
 #include "gui/Button.h"
 
 #include <vector>
@@ -34,6 +35,41 @@ private:
     std::vector<HWND> FDisabled;
 };
 
+// The character after the "&" that marks a caption's hot key ("&&" is a plain "&"); 0 without one.
+wchar_t HotKeyOf(const std::wstring& caption) {
+    for (std::size_t i = caption.find(L'&'); i != std::wstring::npos && i + 1 < caption.size();
+         i = caption.find(L'&', i + 2))
+        if (caption[i + 1] != L'&') return caption[i + 1];
+    return 0;
+}
+
+wchar_t UpperCase(wchar_t character) {
+    CharUpperBuffW(&character, 1);
+    return character;
+}
+
+// Buttons that draw their caption with its hot key underlined: push buttons, check boxes, radio
+// buttons. Owner-drawn ones (links, tool buttons) show an "&" as it stands.
+bool ShowsHotKey(HWND window) {
+    if (!(SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) return false;
+    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+    return type != BS_OWNERDRAW && type != BS_GROUPBOX;
+}
+
+struct THotKeySearch {
+    wchar_t Key;  // upper case
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindHotKeyButton(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<THotKeySearch*>(data);
+    if (!CanFocusWindow(window) || !ShowsHotKey(window)) return TRUE;
+    const wchar_t hotKey = HotKeyOf(TextOfWindow(window));
+    if (hotKey == 0 || UpperCase(hotKey) != search.Key) return TRUE;
+    search.Found = window;
+    return FALSE;
+}
+
 DWORD FormStyle(TFormBorder border) {
     switch (border) {
     case fbSizeable: return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
@@ -53,8 +89,8 @@ DWORD FormExStyle(TFormBorder border) {
 }  // namespace
 
 TForm::TForm(const TFormParams& params) {
-    CreateContainer(kFormClass, FormStyle(params.Border), FormExStyle(params.Border), params.Owner, {},
-                    params.Caption);
+    CreateContainer(kFormClass, FormStyle(params.Border), FormExStyle(params.Border), params.Owner,
+                    TControlParams{.Visible = false}, params.Caption);
     SetClientSize(params.ClientWidth, params.ClientHeight);
 }
 
@@ -80,8 +116,15 @@ void TForm::SetDefaultButton(TButton* button) {
     if (FDefaultButton) FDefaultButton->SetDefault(true);
 }
 
+void TForm::Show() {
+    ShowWindow(Handle(), SW_SHOW);
+    Update();
+}
+
 int TForm::ShowModal() {
     FModalResult = mrNone;
+    // The control that had the focus gets it back when the form is gone.
+    const HWND focusBefore = GetFocus();
     {
         // Re-enabled before the form is hidden, so that the activation goes back to them.
         TThreadWindowsDisabler disabled(Handle());
@@ -96,23 +139,29 @@ int TForm::ShowModal() {
                 if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
-            if (!PreTranslateMessage(msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
+            DispatchWithPreview(msg);
         }
     }
     if (FModalResult == mrNone) FModalResult = mrCancel;
     if (Handle()) ShowWindow(Handle(), SW_HIDE);
+    if (focusBefore && CanFocusWindow(focusBefore)) ::SetFocus(focusBefore);
     return FModalResult;
 }
 
 void TForm::FocusActiveControl() {
-    if (FActiveControl) {
+    if (FActiveControl && FActiveControl->CanFocus())
         FActiveControl->SetFocus();
-    } else if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) {
+    else if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE); first && CanFocusWindow(first))
         ::SetFocus(first);
-    }
+    else
+        SetFocus();  // no control can take it: the form's own keys still work
+}
+
+void TForm::EnsureFocus() {
+    if (GetActiveWindow() != Handle()) return;  // never takes the activation from another window
+    const HWND focused = GetFocus();
+    if (focused && IsChild(Handle(), focused) && CanFocusWindow(focused)) return;
+    FocusActiveControl();
 }
 
 bool TForm::KeyDown(WORD key, TShiftState shift) {
@@ -121,18 +170,31 @@ bool TForm::KeyDown(WORD key, TShiftState shift) {
         CancelRequested();
         return true;
     case VK_RETURN:
-        if (auto* focused = dynamic_cast<TButton*>(FromHandle(GetFocus()))) {
-            focused->Click();
-            return true;
-        }
-        if (FDefaultButton) {
-            FDefaultButton->Click();
-            return true;
-        }
-        return false;
+        return PressWithEnter();
     default:
         return false;
     }
+}
+
+bool TForm::PressHotKey(wchar_t character) {
+    THotKeySearch search{UpperCase(character)};
+    EnumChildWindows(Handle(), &FindHotKeyButton, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) return false;
+    SendMessageW(search.Found, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool TForm::PressWithEnter() {
+    TControl* focused = FromHandle(GetFocus());
+    if (auto* button = dynamic_cast<TClickable*>(focused); button && focused->CanFocus()) {
+        button->Click();
+        return true;
+    }
+    if (FDefaultButton && FDefaultButton->CanFocus()) {
+        FDefaultButton->Click();
+        return true;
+    }
+    return false;
 }
 
 void TForm::CancelRequested() {
@@ -143,24 +205,59 @@ void TForm::CancelRequested() {
 }
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
+    switch (message) {
+    case WM_CLOSE:
         CancelRequested();
+        return 0;
+    case WM_ACTIVATE:
+        // The system would put the focus on the form itself, where no key reaches a control.
+        if (LOWORD(wParam) == WA_INACTIVE) break;
+        EnsureFocus();
         return 0;
     }
     return TContainer::WndProc(message, wParam, lParam);
 }
+
+namespace {
+
+// The form first, then the focused control.
+bool PreviewKey(TForm& form, const MSG& msg) {
+    const auto key = static_cast<WORD>(msg.wParam);
+    const TShiftState shift = CurrentShiftState();
+    if (form.KeyDown(key, shift)) return true;
+    TControl* focused = TControl::FromHandle(msg.hwnd);
+    return focused && focused != &form && focused->KeyDown(key, shift);
+}
+
+}  // namespace
 
 bool PreTranslateMessage(MSG& msg) {
     if (!msg.hwnd) return false;
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
     if (!form) return false;
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-        const auto key = static_cast<WORD>(msg.wParam);
-        const TShiftState shift = CurrentShiftState();
-        if (form->KeyDown(key, shift)) return true;
-        TControl* focused = TControl::FromHandle(msg.hwnd);
-        if (focused && focused != form && focused->KeyDown(key, shift)) return true;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd != root && !CanFocusWindow(msg.hwnd)) {
+        // A key for a control the user cannot see (the focus stayed behind in a hidden panel):
+        // dropped, and the focus moves to where the next key can work.
+        form->EnsureFocus();
+        return true;
+    }
+    // Key handlers run here, outside any window procedure; nothing they throw leaves the loop.
+    try {
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && PreviewKey(*form, msg)) return true;
+        // Hot keys are the form's own: the system's dialog manager misses Cyrillic ones on some
+        // systems, as its case comparison knows only Latin letters there.
+        if (msg.message == WM_SYSCHAR) return form->PressHotKey(static_cast<wchar_t>(msg.wParam));
+    } catch (...) {
+        Application().HandleException();
+        return true;
     }
     return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+void DispatchWithPreview(MSG& msg) {
+    if (!PreTranslateMessage(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }

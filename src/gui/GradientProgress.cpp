@@ -115,69 +115,20 @@ void PaintXProgress(HDC dc, int width, int height, const TXProgressProperties& p
 
 // --- TXProgress ------------------------------------------------------------------------------
 
-TXProgress::TXProgress(TControl& parent, const TXProgressParams& params) : FProperties(params.Properties) {
-    CreateContainer(kXProgressClass, WS_CHILD | WS_VISIBLE, 0, parent.Handle(), params, {});
+TXProgress::TXProgress(TControl& parent, const TXProgressParams& params)
+    : FProperties(params.Properties), FFont(params.Font) {
+    CreateContainer(kXProgressClass, WS_CHILD, 0, parent.Handle(), params, {});
     FProperties.Position = std::min(FProperties.Position, FProperties.Max);
-    SetBorderWidth(FProperties.BorderWidth);
-}
-
-void TXProgress::SetMax(int value) {
-    if (value < FProperties.Position) SetPosition(value);
-    FProperties.Max = value;
-    Repaint();
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int border = FProperties.BorderWidth;
+    if (border <= 0 || border >= client.bottom || border >= client.right) FProperties.BorderWidth = 1;
 }
 
 void TXProgress::SetPosition(int value) {
     FProperties.Position = std::min(value, FProperties.Max);
     Repaint();
     if (OnChange) OnChange();
-}
-
-void TXProgress::SetStep(int value) {
-    FProperties.Step = value;
-    Repaint();
-}
-
-void TXProgress::SetBorderWidth(int value) {
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    FProperties.BorderWidth = value > 0 && value < client.bottom && value < client.right ? value : 1;
-    Repaint();
-}
-
-void TXProgress::SetBackgroundColor(COLORREF value) {
-    FProperties.BackgroundColor = value;
-    Repaint();
-}
-
-void TXProgress::SetBarColor(COLORREF value) {
-    FProperties.BarColor = value;
-    Repaint();
-}
-
-void TXProgress::SetGradientColor(COLORREF value) {
-    FProperties.GradientColor = value;
-    Repaint();
-}
-
-void TXProgress::SetBarType(TBarType value) {
-    FProperties.BarType = value;
-    Repaint();
-}
-
-void TXProgress::SetBlockMultiply(float value) {
-    FProperties.BlockMultiply = value;
-    Repaint();
-}
-
-void TXProgress::SetCaption(const std::wstring& value) {
-    FProperties.Caption = value;
-    Repaint();
-}
-
-void TXProgress::SetCaptionType(TCaptionType value) {
-    FProperties.CaptionType = value;
-    Repaint();
 }
 
 void TXProgress::Repaint() {
@@ -194,7 +145,7 @@ void TXProgress::Paint() {
     const TUniqueDC buffer(CreateCompatibleDC(dc.Get()));
     const TUniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.Get(), client.right, client.bottom));
     const TObjectSelection selection(buffer.Get(), bitmap.Get());
-    PaintXProgress(buffer.Get(), client.right, client.bottom, FProperties, FFont);
+    PaintXProgress(buffer.Get(), client.right, client.bottom, FProperties, FFont.Handle());
     BitBlt(dc.Get(), 0, 0, client.right, client.bottom, buffer.Get(), 0, 0, SRCCOPY);
 }
 
@@ -205,12 +156,8 @@ LRESULT TXProgress::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;  // the paint covers every pixel
-    case WM_SETFONT:
-        FFont = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) Repaint();
-        return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(FFont);
+        return reinterpret_cast<LRESULT>(FFont.Handle());
     case WM_SIZE:
         InvalidateRect(Handle(), nullptr, FALSE);
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/Container.h"
+#include "gui/Font.h"
 
 #include <functional>
 #include <string>
@@ -26,9 +27,12 @@ struct TXProgressProperties {
     TCaptionType CaptionType = ctCustom;
 };
 
-struct TXProgressParams : TControlParams {
-    TXProgressParams() { Bounds = {0, 0, 150, 16}; }
-    TXProgressProperties Properties;
+struct TXProgressParams {
+    TBounds Bounds{0, 0, 150, 16};
+    TAlign Align = alNone;
+    bool Visible = true;
+    TXProgressProperties Properties{};
+    TFontStyle Font{};  // of the caption
 };
 
 // C1 + step * (C2 - C1) / steps per channel, rounded to the nearest integer (ties to even).
@@ -39,28 +43,17 @@ std::wstring ProgressCaption(const TXProgressProperties& properties);
 // Paints the whole control, width x height device pixels, at the origin of the device context.
 void PaintXProgress(HDC dc, int width, int height, const TXProgressProperties& properties, HFONT font);
 
-// A container only for the window class and procedure of its own; it holds no children.
+// A container only for the window class and procedure of its own; it holds no children. What it
+// shows comes with the creation struct; as the control is made, Position is brought down to Max,
+// and a BorderWidth that is not above 0 and below both the height and the width becomes 1.
 class TXProgress : public TContainer {
 public:
     TXProgress(TControl& parent, const TXProgressParams& params);
 
     const TXProgressProperties& Properties() const { return FProperties; }
 
-    // Every setter repaints at once.
-    // Moves Position down first when the new end is below it.
-    void SetMax(int value);
-    // Clamped to at most Max; fires OnChange.
+    // Clamped to at most Max; repaints at once and fires OnChange.
     void SetPosition(int value);
-    void SetStep(int value);
-    // Accepted when above 0 and below both the height and the width; otherwise 1.
-    void SetBorderWidth(int value);
-    void SetBackgroundColor(COLORREF value);
-    void SetBarColor(COLORREF value);
-    void SetGradientColor(COLORREF value);
-    void SetBarType(TBarType value);
-    void SetBlockMultiply(float value);
-    void SetCaption(const std::wstring& value);
-    void SetCaptionType(TCaptionType value);
 
     std::function<void()> OnChange;
 
@@ -72,5 +65,5 @@ private:
     void Paint();
 
     TXProgressProperties FProperties;
-    HFONT FFont = nullptr;
+    TFont FFont;
 };

@@ -3,7 +3,7 @@
 #include "util/Exceptions.h"
 
 TImage::TImage(TControl& parent, const TControlParams& params) {
-    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_ICON, 0, parent.Handle(), params, {});
+    CreateHandle(L"STATIC", WS_CHILD | SS_ICON, 0, parent.Handle(), params, {});
 }
 
 void TImage::SetSystemIcon(const wchar_t* iconId) {

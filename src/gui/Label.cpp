@@ -4,12 +4,11 @@
 
 #include "util/UniqueHandle.h"
 
-TLabel::TLabel(TControl& parent, const TLabelParams& params) : TLabel(parent, params, 0) {}
+TLabel::TLabel(TControl& parent, const TLabelParams& params) : TLabel(parent, params, L"STATIC", SS_OWNERDRAW) {}
 
-TLabel::TLabel(TControl& parent, const TLabelParams& params, DWORD extraStyle)
+TLabel::TLabel(TControl& parent, const TLabelParams& params, const wchar_t* className, DWORD style)
     : FFont(params.Font), FColor(params.Color), FWordWrap(params.WordWrap), FCenterVertically(params.CenterVertically) {
-    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | extraStyle, 0, parent.Handle(), params,
-                 params.Caption);
+    CreateHandle(className, WS_CHILD | style, 0, parent.Handle(), params, params.Caption);
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
 }
 
@@ -22,14 +21,20 @@ UINT TLabel::DrawFlags() const {
     return DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
 }
 
-void TLabel::FitToText(int maxWidth) {
+RECT TLabel::TextExtent(HDC dc, const RECT& area) const {
     const std::wstring text = Text();
-    RECT extent{0, 0, ScaleByDpi(maxWidth), 0};
+    RECT extent = area;
     {
-        const TWindowDC dc(Handle());
-        const TObjectSelection font(dc.Get(), FFont.Handle());
-        DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
+        const TObjectSelection font(dc, FFont.Handle());
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
     }
+    if (FCenterVertically)
+        OffsetRect(&extent, 0, std::max(0L, ((area.bottom - area.top) - (extent.bottom - extent.top)) / 2));
+    return extent;
+}
+
+void TLabel::FitToText(int maxWidth) {
+    const RECT extent = TextExtent(TWindowDC(Handle()).Get(), {0, 0, ScaleByDpi(maxWidth), 0});
     TBounds bounds = Bounds();
     bounds.Width = UnscaleByDpi(extent.right - extent.left);
     bounds.Height = UnscaleByDpi(extent.bottom - extent.top);
@@ -40,6 +45,7 @@ void TLabel::DrawItem(const DRAWITEMSTRUCT& item) {
     const HDC dc = item.hDC;
     RECT area = item.rcItem;
     FillRect(dc, &area, ParentBackground(dc));
+    area.top = TextExtent(dc, area).top;
     const std::wstring text = Text();
     const TObjectSelection font(dc, FFont.Handle());
     SetBkMode(dc, TRANSPARENT);
@@ -47,10 +53,5 @@ void TLabel::DrawItem(const DRAWITEMSTRUCT& item) {
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     else
         SetTextColor(dc, FColor == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : FColor);
-    if (FCenterVertically) {
-        RECT extent = area;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DrawFlags() | DT_CALCRECT);
-        area.top += std::max(0L, ((area.bottom - area.top) - (extent.bottom - extent.top)) / 2);
-    }
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DrawFlags());
 }

@@ -7,9 +7,12 @@
 
 #include <commctrl.h>  // CLR_DEFAULT
 
-struct TLabelParams : TControlParams {
-    std::wstring Caption;  // shown as it stands: "&" is an ordinary character
-    TFontStyle Font;
+struct TLabelParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Caption{};  // shown as it stands: "&" is an ordinary character
+    TFontStyle Font{};
     COLORREF Color = CLR_DEFAULT;  // the text's colour; CLR_DEFAULT: the system's window text colour
     bool WordWrap = true;          // false: one line, cut at the right edge
     bool CenterVertically = false;
@@ -19,7 +22,6 @@ class TLabel : public TControl {
 public:
     TLabel(TControl& parent, const TLabelParams& params);
 
-    COLORREF Color() const { return FColor; }
     void SetColor(COLORREF color);
     // Sizes the label to its text, breaking lines only where they would be wider than maxWidth
     // (96-DPI pixels); keeps the position.
@@ -28,7 +30,10 @@ public:
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 
 protected:
-    TLabel(TControl& parent, const TLabelParams& params, DWORD extraStyle);
+    // A label drawn on a window of another class (owner-drawn).
+    TLabel(TControl& parent, const TLabelParams& params, const wchar_t* className, DWORD style);
+    // Where the text lies inside `area` when drawn there.
+    RECT TextExtent(HDC dc, const RECT& area) const;
 
 private:
     UINT DrawFlags() const;

@@ -16,18 +16,14 @@ std::wstring WithCrLfLineEnds(const std::wstring& text) {
 }  // namespace
 
 TMemo::TMemo(TControl& parent, const TMemoParams& params) {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
+    DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
     if (params.ReadOnly) style |= ES_READONLY;
     CreateHandle(L"EDIT", style, WS_EX_CLIENTEDGE, parent.Handle(), params, WithCrLfLineEnds(params.Text));
 }
 
-void TMemo::SelectAll() {
-    SendMessageW(Handle(), EM_SETSEL, 0, -1);
-}
-
 bool TMemo::KeyDown(WORD key, TShiftState shift) {
     if (key != 'A' || shift != ssCtrl) return false;
-    SelectAll();
+    SendMessageW(Handle(), EM_SETSEL, 0, -1);
     return true;
 }
 

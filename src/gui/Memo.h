@@ -4,16 +4,17 @@
 
 #include "gui/Control.h"
 
-struct TMemoParams : TControlParams {
-    std::wstring Text;  // lines end in CR LF; a bare LF is taken as a line end too
+struct TMemoParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Text{};  // lines end in CR LF; a bare LF is taken as a line end too
     bool ReadOnly = false;
 };
 
 class TMemo : public TControl {
 public:
     TMemo(TControl& parent, const TMemoParams& params);
-
-    void SelectAll();
 
     bool KeyDown(WORD key, TShiftState shift) override;
     HBRUSH ControlColor(HDC dc) override;

@@ -1,13 +1,8 @@
 #include "gui/Picture.h"
 
-TPicture::TPicture(TControl& parent, const TPictureParams& params) : FStretch(params.Stretch) {
-    CreateHandle(L"STATIC", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, parent.Handle(), params, {});
-    if (params.PictureId) SetPicture(TBitmap::FromResource(params.PictureId));
-}
-
-void TPicture::SetPicture(TBitmap picture) {
-    FPicture = std::move(picture);
-    InvalidateRect(Handle(), nullptr, FALSE);
+TPicture::TPicture(TControl& parent, const TPictureParams& params)
+    : FPicture(params.PictureId ? TBitmap::FromResource(params.PictureId) : TBitmap()), FStretch(params.Stretch) {
+    CreateHandle(L"STATIC", WS_CHILD | SS_OWNERDRAW, 0, parent.Handle(), params, {});
 }
 
 void TPicture::DrawItem(const DRAWITEMSTRUCT& item) {

@@ -5,7 +5,10 @@
 #include "gui/Bitmap.h"
 #include "gui/Control.h"
 
-struct TPictureParams : TControlParams {
+struct TPictureParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
     int PictureId = 0;  // a bitmap resource of the program; 0: empty
     bool Stretch = false;
 };
@@ -13,9 +16,6 @@ struct TPictureParams : TControlParams {
 class TPicture : public TControl {
 public:
     TPicture(TControl& parent, const TPictureParams& params);
-
-    const TBitmap& Picture() const { return FPicture; }
-    void SetPicture(TBitmap picture);
 
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 

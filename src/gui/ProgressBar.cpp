@@ -5,7 +5,7 @@
 TProgressBar::TProgressBar(TControl& parent, const TControlParams& params) {
     const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);  // registers the window class on first use
-    CreateHandle(PROGRESS_CLASSW, WS_CHILD | WS_VISIBLE, 0, parent.Handle(), params, {});
+    CreateHandle(PROGRESS_CLASSW, WS_CHILD, 0, parent.Handle(), params, {});
 }
 
 int TProgressBar::Max() const {

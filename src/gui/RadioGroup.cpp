@@ -15,7 +15,7 @@ constexpr int kItemsBottom = 6;
 TRadioGroup::TRadioGroup(TControl& parent, const TRadioGroupParams& params)
     : FHasCaption(!params.Caption.empty()) {
     // No clipping of children: the frame is drawn over this window's background, around the items.
-    CreateContainer(L"NorvikRadioGroup", WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, parent.Handle(), params, {});
+    CreateContainer(L"NorvikRadioGroup", WS_CHILD, WS_EX_CONTROLPARENT, parent.Handle(), params, {});
     for (std::size_t i = 0; i < params.Items.size(); ++i)
         FItems.push_back(CreateChild(params.Items[i], BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)));
     // Created last, it lies under the items, and clipped by them it never paints over them.

@@ -7,9 +7,12 @@
 #include <functional>
 #include <vector>
 
-struct TRadioGroupParams : TControlParams {
-    std::wstring Caption;  // the frame's caption; may be empty
-    std::vector<std::wstring> Items;
+struct TRadioGroupParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
+    std::wstring Caption{};  // the frame's caption; may be empty
+    std::vector<std::wstring> Items{};
     int ItemIndex = -1;  // -1: none selected
 };
 
@@ -17,7 +20,6 @@ class TRadioGroup : public TContainer {
 public:
     TRadioGroup(TControl& parent, const TRadioGroupParams& params);
 
-    int ItemCount() const { return static_cast<int>(FItems.size()); }
     // The selected item, or -1 when none is.
     int ItemIndex() const;
     // Selects the item (-1: none) without firing OnClick.

@@ -65,9 +65,16 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
 TRichEdit::TRichEdit(TControl& parent, const TControlParams& params) {
     LoadRichEditLibrary();
     CreateHandle(RICHEDIT_CLASSW,
-                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                 WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                      ES_DISABLENOSCROLL,
                  WS_EX_CLIENTEDGE, parent.Handle(), params, {});
+}
+
+// The control keeps Tab for itself and hands it only to a dialog parent, which ours is not.
+bool TRichEdit::KeyDown(WORD key, TShiftState shift) {
+    if (key != VK_TAB || (shift & ~ssShift)) return false;
+    if (HWND next = GetNextDlgTabItem(GetAncestor(Handle(), GA_ROOT), Handle(), shift == ssShift)) ::SetFocus(next);
+    return true;
 }
 
 bool TRichEdit::LoadFromFile(const std::wstring& path) {

@@ -1,5 +1,5 @@
 // A read-only rich text box with a vertical scroll bar (the system's rich edit control), filled
-// from a file of rich text or plain text.
+// from a file of rich text or plain text. Tab moves on to the next control, as in a dialog.
 #pragma once
 
 #include "gui/Control.h"
@@ -12,4 +12,6 @@ public:
     // with a byte order mark, else windows-1251). False when the file cannot be read (the text
     // shown stays) or the control does not accept its content.
     bool LoadFromFile(const std::wstring& path);
+
+    bool KeyDown(WORD key, TShiftState shift) override;
 };

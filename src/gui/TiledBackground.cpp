@@ -5,7 +5,7 @@
 TTiledBackground::TTiledBackground(TControl& parent, const TTiledBackgroundParams& params)
     : FTexture(TBitmap::FromResource(params.TextureId)), FBrush(CreatePatternBrush(FTexture.Handle())) {
     if (!FBrush) RaiseLastOSError(L"CreatePatternBrush");
-    CreateContainer(L"NorvikTiledBackground", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+    CreateContainer(L"NorvikTiledBackground", WS_CHILD | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                     parent.Handle(), params, {});
 }
 

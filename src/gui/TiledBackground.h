@@ -6,15 +6,16 @@
 #include "gui/Container.h"
 #include "util/UniqueHandle.h"
 
-struct TTiledBackgroundParams : TControlParams {
+struct TTiledBackgroundParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
     int TextureId = 0;  // a bitmap resource of the program
 };
 
 class TTiledBackground : public TContainer {
 public:
     TTiledBackground(TControl& parent, const TTiledBackgroundParams& params);
-
-    const TBitmap& Texture() const { return FTexture; }
 
     HBRUSH ChildBackground(HDC dc, HWND painted) override;
 

@@ -1,25 +1,17 @@
 #include "gui/ToolButton.h"
 
+#include "gui/Application.h"
+
 #include <commctrl.h>
 
-TToolButton::TToolButton(TControl& parent, const TToolButtonParams& params) {
-    CreateHandle(L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, parent.Handle(), params, {});
+TToolButton::TToolButton(TControl& parent, const TToolButtonParams& params)
+    : FPicture(params.PictureId ? TBitmap::FromResource(params.PictureId) : TBitmap()), FGreyed(FPicture.Greyed()) {
+    CreateHandle(L"BUTTON", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, parent.Handle(), params, params.Caption);
     SetWindowSubclass(Handle(), &TToolButton::TrackMouse, 0, reinterpret_cast<DWORD_PTR>(this));
-    if (params.PictureId) SetPicture(TBitmap::FromResource(params.PictureId));
-}
-
-void TToolButton::SetPicture(TBitmap picture) {
-    FGreyed = picture.Greyed();
-    FPicture = std::move(picture);
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void TToolButton::Click() {
-    if (OnClick) OnClick();
 }
 
 void TToolButton::Command(WORD notifyCode) {
-    if (notifyCode == BN_CLICKED) Click();
+    if (notifyCode == BN_CLICKED && CanFocus()) Click();
 }
 
 void TToolButton::DrawItem(const DRAWITEMSTRUCT& item) {
@@ -50,20 +42,25 @@ void TToolButton::SetHot(bool hot) {
 LRESULT CALLBACK TToolButton::TrackMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self) {
     auto* button = reinterpret_cast<TToolButton*>(self);
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!button->FHot) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
-            TrackMouseEvent(&track);
-            button->SetHot(true);
+    try {
+        switch (message) {
+        case WM_MOUSEMOVE:
+            if (!button->FHot) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+                TrackMouseEvent(&track);
+                button->SetHot(true);
+            }
+            break;
+        case WM_MOUSELEAVE:
+            button->SetHot(false);
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, &TToolButton::TrackMouse, id);
+            break;
         }
-        break;
-    case WM_MOUSELEAVE:
-        button->SetHot(false);
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(window, &TToolButton::TrackMouse, id);
-        break;
+        return DefSubclassProc(window, message, wParam, lParam);
+    } catch (...) {
+        Application().HandleException();
+        return 0;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
 }

@@ -5,20 +5,17 @@
 #include "gui/Bitmap.h"
 #include "gui/Control.h"
 
-#include <functional>
-
-struct TToolButtonParams : TControlParams {
+struct TToolButtonParams {
+    TBounds Bounds{};
+    TAlign Align = alNone;
+    bool Visible = true;
     int PictureId = 0;  // a bitmap resource of the program; 0: no picture
+    std::wstring Caption{};  // not drawn: the button's accessible name
 };
 
-class TToolButton : public TControl {
+class TToolButton : public TControl, public TClickable {
 public:
     TToolButton(TControl& parent, const TToolButtonParams& params);
-
-    void SetPicture(TBitmap picture);
-    void Click();
-
-    std::function<void()> OnClick;
 
     void Command(WORD notifyCode) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;

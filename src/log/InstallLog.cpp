@@ -1,5 +1,7 @@
 #include "log/InstallLog.h"
 
+#include <algorithm>
+
 #include "util/Exceptions.h"
 #include "util/Clock.h"
 #include "util/UniqueHandle.h"
@@ -48,31 +50,64 @@ std::wstring Indent(size_t depth) {
     return text;
 }
 
+const char* const Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+
+// The most bytes at the end of the log file that an update rewrites in place. A change further
+// back (an entry before a long one gains a child or an attribute) rewrites the whole file through
+// a temporary file instead, which replaces the file in one step: no long write is made over the
+// only copy of the log.
+constexpr ULONGLONG InPlaceRewriteLimit = 64 * 1024;
+
+std::wstring WriteErrorContext(const std::wstring& fileName) { return L"Не вдалося записати файл журналу " + fileName; }
+
+// Writes the bytes in one call, at the position when one is given; returns the error or ERROR_SUCCESS.
+DWORD WriteWhole(HANDLE file, const std::string& bytes, OVERLAPPED* position = nullptr) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, position)) return GetLastError();
+    return written == bytes.size() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
 // Writes the bytes to a temporary file beside the target and then puts it in the target's
 // place, so that a crash at any moment leaves either the old or the new file, never a part.
 void ReplaceFileWith(const std::wstring& fileName, const std::string& bytes) {
     const std::wstring temporary = fileName + L".tmp";
-    const std::wstring context = L"Не вдалося записати файл журналу " + fileName;
     TUniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                  nullptr));
-    if (!file) RaiseLastOSError(context);
-    DWORD written = 0;
-    const bool complete = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                          written == bytes.size();
-    const DWORD writeError = complete ? ERROR_SUCCESS : GetLastError();
+    if (!file) RaiseLastOSError(WriteErrorContext(fileName));
+    const DWORD writeError = WriteWhole(file.Get(), bytes);
     file.Reset();
-    if (!complete) {
+    if (writeError != ERROR_SUCCESS) {
         DeleteFileW(temporary.c_str());
-        RaiseOSError(writeError == ERROR_SUCCESS ? ERROR_WRITE_FAULT : writeError, context);
+        RaiseOSError(writeError, WriteErrorContext(fileName));
     }
     if (!MoveFileExW(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD moveError = GetLastError();
         DeleteFileW(temporary.c_str());
-        RaiseOSError(moveError, context);
+        RaiseOSError(moveError, WriteErrorContext(fileName));
     }
 }
 
 }  // namespace
+
+// The log file as the tree last wrote it.
+struct TNodeList::TSavedFile {
+    std::wstring Name;
+    ULONGLONG Size;
+};
+
+// The first place where the tree differs from its log file: the entries from the root down to
+// the changed one, each with the offset in the file where its text ends; the changed entry is
+// either written anew from its start tag (WholeEntry) or gains children before its end tag.
+// Offset is where the file changes.
+struct TNodeList::TChangePoint {
+    struct TLevel {
+        const TNodeList* Node;
+        ULONGLONG End;
+    };
+    std::vector<TLevel> Path;
+    bool WholeEntry = false;
+    ULONGLONG Offset = 0;
+};
 
 // --- TNodeList ---------------------------------------------------------------------------
 
@@ -82,9 +117,12 @@ TNodeList::~TNodeList() = default;
 
 TNodeList& TNodeList::Add(std::unique_ptr<TNodeList> child) {
     Assert(child != nullptr);
+    if (child->FSavedLength) child->ForgetSavedLengths();
     child->FParent = this;
+    child->FIndex = FChildren.size();
     FChildren.push_back(std::move(child));
     MarkChanged();
+    MarkChildUnsaved(FChildren.size() - 1);
     return *FChildren.back();
 }
 
@@ -97,6 +135,7 @@ void TNodeList::AddValue(const std::wstring& text) { Add(std::make_unique<TNodeL
 void TNodeList::AddAttribute(const std::wstring& name, const std::wstring& value) {
     FAttributes.emplace_back(name, value);
     MarkChanged();
+    MarkStartTagUnsaved();
 }
 
 const TNodeList& TNodeList::Root() const {
@@ -111,22 +150,52 @@ void TNodeList::MarkChanged() {
     for (TNodeList* node = this; node && !node->FChanged; node = node->FParent) node->FChanged = true;
 }
 
-void TNodeList::AppendXML(std::string& text, size_t depth) const {
-    if (!FChanged && FCachedDepth == depth) {
+void TNodeList::MarkStartTagUnsaved() {
+    const bool wasMarked = IsUnsaved();
+    FStartTagUnsaved = true;
+    if (!wasMarked && FParent) FParent->MarkChildUnsaved(FIndex);
+}
+
+void TNodeList::MarkChildUnsaved(size_t index) {
+    const bool wasMarked = IsUnsaved();
+    FFirstUnsavedChild = std::min(FFirstUnsavedChild, index);
+    if (!wasMarked && FParent) FParent->MarkChildUnsaved(FIndex);
+}
+
+// Entries that are not in a file have no length there, so only the saved ones need a visit.
+void TNodeList::ForgetSavedLengths() {
+    FSavedFile.reset();
+    FSavedLength = 0;
+    for (const auto& child : FChildren)
+        if (child->FSavedLength) child->ForgetSavedLengths();
+}
+
+std::string TNodeList::EndTag(size_t depth) const {
+    std::string bytes;
+    AppendUtf8(bytes, Indent(depth) + L"</" + FName + L">\r\n");
+    return bytes;
+}
+
+void TNodeList::AppendChildren(std::string& text, size_t depth, size_t first, bool forFile) const {
+    for (size_t i = first; i < FChildren.size(); ++i) FChildren[i]->AppendXML(text, depth + 1, forFile);
+}
+
+void TNodeList::AppendXML(std::string& text, size_t depth, bool forFile) const {
+    forFile = forFile && !MatchesFile();
+    if (!forFile && !FChanged && FCachedDepth == depth) {
         text += FCachedXML;
         return;
     }
     const size_t start = text.size();
-    const std::wstring indent = Indent(depth);
-    std::wstring head = indent + L"<" + FName;
+    std::wstring head = Indent(depth) + L"<" + FName;
     for (const auto& [name, value] : FAttributes) head += L" " + name + L"=\"" + Escaped(value, true) + L"\"";
     const std::wstring value = Escaped(FValue, false);
-    if (value.empty() && FChildren.empty()) {
-        AppendUtf8(text, head + L"/>\r\n");
+    if (FChildren.empty()) {
+        AppendUtf8(text, head + (value.empty() ? std::wstring(L"/>") : L">" + value + L"</" + FName + L">") + L"\r\n");
     } else {
-        AppendUtf8(text, head + L">" + value + (FChildren.empty() ? L"" : L"\r\n"));
-        for (const auto& child : FChildren) child->AppendXML(text, depth + 1);
-        AppendUtf8(text, (FChildren.empty() ? L"" : indent) + L"</" + FName + L">\r\n");
+        AppendUtf8(text, head + L">" + value + L"\r\n");
+        AppendChildren(text, depth, 0, forFile);
+        text += EndTag(depth);
     }
     // The root changes with every entry; keeping a copy of the whole document would only cost.
     if (FParent) {
@@ -134,18 +203,107 @@ void TNodeList::AppendXML(std::string& text, size_t depth) const {
         FCachedDepth = depth;
         FChanged = false;
     }
+    if (forFile) {
+        FSavedLength = text.size() - start;
+        FStartTagUnsaved = false;
+        FFirstUnsavedChild = NoChild;
+    }
 }
 
-const std::string& TNodeList::BuildXML() const {
+const std::string& TNodeList::BuildXML(bool forFile) const {
     FDocument.clear();  // keeps its memory: the next document is at least as long
-    FDocument += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-    AppendXML(FDocument, 0);
+    FDocument += Declaration;
+    AppendXML(FDocument, 0, forFile);
     return FDocument;
 }
 
-std::string TNodeList::ToXML() const { return BuildXML(); }
+std::string TNodeList::ToXML() const { return BuildXML(false); }
 
-void TNodeList::SaveToFile(const std::wstring& fileName) const { ReplaceFileWith(fileName, BuildXML()); }
+void TNodeList::SaveToFile(const std::wstring& fileName) const { ReplaceFileWith(fileName, BuildXML(false)); }
+
+void TNodeList::SaveChangesToFile(const std::wstring& fileName) const {
+    // Until this write succeeds the file is unknown: after a failure the next one replaces it whole.
+    const std::unique_ptr<TSavedFile> saved = std::move(FSavedFile);
+    std::optional<ULONGLONG> size;
+    if (saved && saved->Name == fileName) size = UpdateFileInPlace(fileName, saved->Size);
+    if (!size) {
+        const std::string& document = BuildXML(true);
+        ReplaceFileWith(fileName, document);
+        size = document.size();
+    }
+    FSavedFile = std::make_unique<TSavedFile>(fileName, *size);
+}
+
+// The new text starts where the file first differs and is never shorter than the text it replaces
+// (the tree only grows), so one write turns the old document into the new one: a process that
+// dies before the call leaves the old document, after it the new one.
+std::optional<ULONGLONG> TNodeList::UpdateFileInPlace(const std::wstring& fileName, ULONGLONG savedSize) const {
+    const TChangePoint change = FindChange(savedSize);
+    if (savedSize - change.Offset > InPlaceRewriteLimit) return std::nullopt;
+    TUniqueFile file(CreateFileW(fileName.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    // A file that is gone or was changed by someone else is written whole again.
+    if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<ULONGLONG>(size.QuadPart) != savedSize)
+        return std::nullopt;
+    const std::string text = ChangedText(change);
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(change.Offset);
+    position.OffsetHigh = static_cast<DWORD>(change.Offset >> 32);
+    const DWORD error = WriteWhole(file.Get(), text, &position);
+    if (error != ERROR_SUCCESS) RaiseOSError(error, WriteErrorContext(fileName));
+    return change.Offset + text.size();
+}
+
+// Follows the marks down from the root, and counts back from the end of the file with the lengths
+// the entries have there: an entry's text ends with its end tag, right after its last child's.
+TNodeList::TChangePoint TNodeList::FindChange(ULONGLONG fileSize) const {
+    TChangePoint change;
+    const TNodeList* node = this;
+    ULONGLONG end = fileSize;
+    for (;;) {
+        const size_t depth = change.Path.size();
+        change.Path.push_back({node, end});
+        const size_t first = node->FFirstUnsavedChild;
+        // Written anew from the start tag: when that tag changed, when the file holds the entry
+        // without children (on one line), or when nothing changed at all.
+        if (node->FStartTagUnsaved || first == NoChild || !node->FChildren.front()->FSavedLength) {
+            change.WholeEntry = true;
+            change.Offset = end - node->FSavedLength;
+            return change;
+        }
+        const ULONGLONG endTag = end - node->EndTag(depth).size();
+        const TNodeList& child = *node->FChildren[first];
+        if (!child.FSavedLength) {  // new children: they go before the end tag
+            change.Offset = endTag;
+            return change;
+        }
+        end = endTag;
+        for (size_t i = first + 1; i < node->FChildren.size(); ++i) end -= node->FChildren[i]->FSavedLength;
+        node = &child;
+    }
+}
+
+// From the changed entry up to the root: each entry's children after the part that stays, then
+// its end tag; each entry on the way grows by what its text grew.
+std::string TNodeList::ChangedText(const TChangePoint& change) const {
+    std::string text;
+    const size_t changedDepth = change.Path.size() - 1;
+    for (size_t depth = changedDepth + 1; depth-- > 0;) {
+        const TNodeList& node = *change.Path[depth].Node;
+        if (depth == changedDepth && change.WholeEntry) {
+            node.AppendXML(text, depth, true);
+            continue;
+        }
+        const size_t first = depth == changedDepth ? node.FFirstUnsavedChild : change.Path[depth + 1].Node->FIndex + 1;
+        node.AppendChildren(text, depth, first, true);
+        text += node.EndTag(depth);
+        node.FSavedLength += static_cast<size_t>(change.Offset + text.size() - change.Path[depth].End);
+        node.FStartTagUnsaved = false;
+        node.FFirstUnsavedChild = NoChild;
+    }
+    return text;
+}
 
 // --- TTimedNode --------------------------------------------------------------------------
 
@@ -182,7 +340,7 @@ void TLogTarget::LogText(const std::wstring& text, const std::wstring& name) {
 
 void TLogTarget::AddLogNode(std::unique_ptr<TNodeList> node) {
     FNode.Add(std::move(node));
-    FNode.Root().SaveToFile(FFileName);
+    FNode.Root().SaveChangesToFile(FFileName);
 }
 
 // --- The run's log -----------------------------------------------------------------------

@@ -44,20 +44,21 @@ bool CanOfferRepair(TOperationsTypeSet installed) { return installed.Intersects(
 TfrmActionSelect::TfrmActionSelect(INavigationControler& navigation, TfrmMainSetupWizard& owner)
     : TfrmCustomWizardStep(navigation, owner) {
     FActionsParent = std::make_unique<TPanel>(
-        StepPanel(), TControlParams{{0, ContentTop + 8, PageWidth, PageHeight - ContentTop - 8}});
+        StepPanel(), TControlParams{.Bounds = {0, ContentTop + 8, PageWidth, PageHeight - ContentTop - 8}});
     for (size_t i = 0; i < FRows.size(); ++i) {
         const auto& row = Rows[i];
         const int top = static_cast<int>(i) * RowHeight + 8;
         TRow& controls = FRows[i];
         controls.Button = std::make_unique<TToolButton>(
-            *FActionsParent, TToolButtonParams{{{RowLeft, top, ButtonSize, ButtonSize}}, row.Picture});
-        controls.Button->SetText(row.Title);  // the button's accessible name
+            *FActionsParent, TToolButtonParams{.Bounds = {RowLeft, top, ButtonSize, ButtonSize},
+                                               .PictureId = row.Picture, .Caption = row.Title});
         controls.Button->OnClick = [this, action = row.Action] { Choose(action); };
         controls.Title = std::make_unique<TLabel>(
-            *FActionsParent,
-            TLabelParams{{{TextLeft, top + 2, PageWidth - TextLeft - 24, 18}}, row.Title, {.Bold = true}, CLR_DEFAULT, false});
+            *FActionsParent, TLabelParams{.Bounds = {TextLeft, top + 2, PageWidth - TextLeft - 24, 18},
+                                          .Caption = row.Title, .Font = {.Bold = true}, .WordWrap = false});
         controls.Description = std::make_unique<TLabel>(
-            *FActionsParent, TLabelParams{{{TextLeft, top + 22, PageWidth - TextLeft - 24, 48}}, row.Description});
+            *FActionsParent, TLabelParams{.Bounds = {TextLeft, top + 22, PageWidth - TextLeft - 24, 48},
+                                          .Caption = row.Description});
     }
 }
 
@@ -66,7 +67,7 @@ TfrmActionSelect::~TfrmActionSelect() = default;
 bool TfrmActionSelect::IsPageNeeded() {
     const TInstalledProgramInfoList* installed = GetInstallerCore().GetInstalledPrograms();
     if (installed && installed->Count() > 0) return true;
-    GetInstallerCore().ActionType(iatInstall);
+    GetInstallerCore().SetActionType(iatInstall);
     return false;
 }
 
@@ -84,6 +85,6 @@ void TfrmActionSelect::EnterPage() {
 }
 
 void TfrmActionSelect::Choose(TInstallActionType action) {
-    GetInstallerCore().ActionType(action);
+    GetInstallerCore().SetActionType(action);
     Navigation().ClickButton(wbNext);
 }

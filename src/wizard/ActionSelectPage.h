@@ -21,9 +21,8 @@ public:
     TfrmActionSelect(INavigationControler& navigation, TfrmMainSetupWizard& owner);
     ~TfrmActionSelect() override;
 
+    // Next waits for the user's choice.
     void EnterPage() override;
-    void LeaveForward() override {}
-    void LeaveBackward() override {}
     // Needed when something is installed; otherwise the action is install.
     bool IsPageNeeded() override;
 

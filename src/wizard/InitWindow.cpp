@@ -1,7 +1,7 @@
 #include "wizard/InitWindow.h"
 
-
 #include <memory>
+
 #include "util/Processes.h"
 
 namespace {
@@ -17,30 +17,12 @@ std::unique_ptr<TfrmWizardInitForm>& InitWindow() {
     return window;
 }
 
-// The message font in bold, for the life of the process.
-HFONT BoldMessageFont() {
-    static const HFONT font = [] {
-        LOGFONTW logFont{};
-        GetObjectW(MessageFont(), sizeof(logFont), &logFont);
-        logFont.lfWeight = FW_BOLD;
-        return CreateFontIndirectW(&logFont);
-    }();
-    return font ? font : MessageFont();
-}
-
-TXProgressParams ProgressParams() {
-    TXProgressParams params;
-    params.Bounds = {8, 24, 281, 16};
-    params.Properties.CaptionType = ctNone;  // everything else as a new control has it
-    return params;
-}
-
 }  // namespace
 
+// Everything but the caption type as a new control has it.
 TfrmWizardInitForm::TfrmWizardInitForm()
     : TForm({.Caption = kCaption, .ClientWidth = 297, .ClientHeight = 68, .Border = fbToolWindow}),
-      xpSomeProgress(*this, ProgressParams()) {
-    SendMessageW(xpSomeProgress.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(BoldMessageFont()), FALSE);
+      xpSomeProgress(*this, {.Bounds = {8, 24, 281, 16}, .Properties = {.CaptionType = ctNone}, .Font = {.Bold = true}}) {
     CenterOnScreen();
     SetTimer(Handle(), tAnimateProgress, kAnimateIntervalMs, nullptr);
 }
@@ -74,7 +56,7 @@ void ShowInitWindow() {
     std::unique_ptr<TfrmWizardInitForm>& window = InitWindow();
     if (window) return;
     window = std::make_unique<TfrmWizardInitForm>();
-    ShowWindow(window->Handle(), SW_SHOW);
+    window->Show();
 }
 
 void CloseInitWindow() {

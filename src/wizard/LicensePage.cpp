@@ -14,38 +14,38 @@ namespace {
 
 const int AcceptItem = 0, DeclineItem = 1, FooterHeight = 64;
 
-}  // namespace
-
+// The licence file of the configuration; a relative name is taken from the program's folder.
 std::wstring LicenceFilePath() {
     const std::wstring name = GetInstallerCore().GetParams().GetInterfaceProps().LicenceFileName();
     if (name.empty()) return {};
     return PathIsRelativeW(name.c_str()) ? GetSetupDir() + name : name;
 }
 
+}  // namespace
+
 TfrmLicenseAgreement::TfrmLicenseAgreement(INavigationControler& navigation, TfrmMainSetupWizard& owner)
     : TfrmCustomWizardStep(navigation, owner) {
     const int textTop = ContentTop + 44;
     FTitle = std::make_unique<TLabel>(
-        StepPanel(), TLabelParams{{{24, ContentTop + 4, PageWidth - 48, 36}},
-                                  L"Будь-ласка, ознайомтесь з Ліцензійною угодою. Перед тим як продовжити, Ви повинні "
-                                  L"прийняти умови цієї угоди.",
-                                  {}});
+        StepPanel(), TLabelParams{.Bounds = {24, ContentTop + 4, PageWidth - 48, 36},
+                                  .Caption = L"Будь-ласка, ознайомтесь з Ліцензійною угодою. Перед тим як продовжити, "
+                                             L"Ви повинні прийняти умови цієї угоди."});
     FLicenseText = std::make_unique<TRichEdit>(
-        StepPanel(), TControlParams{{24, textTop, PageWidth - 48, PageHeight - textTop - FooterHeight - 4}});
-    FFooter = std::make_unique<TPanel>(StepPanel(), TControlParams{{0, PageHeight - FooterHeight, PageWidth, FooterHeight}});
+        StepPanel(), TControlParams{.Bounds = {24, textTop, PageWidth - 48, PageHeight - textTop - FooterHeight - 4}});
+    FFooter = std::make_unique<TPanel>(
+        StepPanel(), TControlParams{.Bounds = {0, PageHeight - FooterHeight, PageWidth, FooterHeight}});
     FAcceptState = std::make_unique<TRadioGroup>(
-        *FFooter, TRadioGroupParams{{{24, 2, PageWidth - 48, FooterHeight - 6}},
-                                    L"",
-                                    {L"Я ознайомився та згоден з умовами лiцензiйної угоди",
-                                     L"Я не згоден з умовами лiцензiйної угоди"},
-                                    DeclineItem});
+        *FFooter, TRadioGroupParams{.Bounds = {24, 2, PageWidth - 48, FooterHeight - 6},
+                                    .Items = {L"Я ознайомився та згоден з умовами лiцензiйної угоди",
+                                              L"Я не згоден з умовами лiцензiйної угоди"},
+                                    .ItemIndex = DeclineItem});
     FAcceptState->OnClick = [this] { UpdateNext(); };
 }
 
 TfrmLicenseAgreement::~TfrmLicenseAgreement() = default;
 
 bool TfrmLicenseAgreement::IsPageNeeded() {
-    if (GetInstallerCore().ActionType(iatUnknown) != iatInstall) return false;
+    if (GetInstallerCore().GetActionType() != iatInstall) return false;
     const std::wstring path = LicenceFilePath();
     return !path.empty() && FileExists(path);
 }

@@ -11,23 +11,16 @@ class TLabel;
 class TRichEdit;
 class TRadioGroup;
 
-// The licence file of the configuration; a relative name is taken from the program's folder.
-std::wstring LicenceFilePath();
-
 class TfrmLicenseAgreement : public TfrmCustomWizardStep {
 public:
     TfrmLicenseAgreement(INavigationControler& navigation, TfrmMainSetupWizard& owner);
     ~TfrmLicenseAgreement() override;
 
+    // Next enabled exactly while the licence is accepted.
     void EnterPage() override;
     bool CanGoNext() override { return Accepted(); }
-    void LeaveForward() override {}
-    void LeaveBackward() override {}
     // Needed when installing and the licence file exists.
     bool IsPageNeeded() override;
-
-    TRadioGroup& AcceptState() const { return *FAcceptState; }
-    TRichEdit& LicenseText() const { return *FLicenseText; }
 
 protected:
     void InitializePage() override;

@@ -4,14 +4,18 @@
 
 #include <vector>
 
+#include "config/ComponentProperties.h"
 #include "config/ConfigController.h"
+#include "config/ConfigElements.h"
+#include "config/WizardPageProperties.h"
+#include "core/InstallerCore.h"
 #include "gui/Application.h"
 #include "gui/Bevel.h"
 #include "gui/ProgressBar.h"
+#include "util/Exceptions.h"
 #include "util/MessageDialogs.h"
 #include "util/UniqueHandle.h"
 #include "wizard/WizardPages.h"
-#include "wizard/WizardPage.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 #include "util/SystemLibraries.h"
@@ -33,7 +37,7 @@ HWND HtmlHelpCall(HWND caller, const std::wstring& file, UINT command, DWORD_PTR
 // The wait panel: a caption drawn in its middle over whatever the page shows.
 class TWaitPanel : public TPanel {
 public:
-    TWaitPanel(TControl& parent, const TControlParams& params) : TPanel(parent, params) {}
+    using TPanel::TPanel;
     void SetCaption(const std::wstring& caption) {
         FCaption = caption;
         InvalidateRect(Handle(), nullptr, TRUE);
@@ -60,16 +64,21 @@ private:
 // A footer button as the controller sees it.
 class TfrmMainSetupWizard::TFooterButton : public IWizardButton {
 public:
-    explicit TFooterButton(TButton& button) : FButton(button) {}
-    void SetVisible(bool visible) override { ShowWindow(FButton.Handle(), visible ? SW_SHOWNA : SW_HIDE); }
-    void SetEnabled(bool enabled) override { EnableWindow(FButton.Handle(), enabled); }
-    void SetCaption(const std::wstring& caption) override { SetWindowTextW(FButton.Handle(), caption.c_str()); }
-    void SetOnClick(std::function<void()> handler) override { FButton.OnClick = std::move(handler); }
-    void Click() override {
-        if (FButton.OnClick) FButton.OnClick();
+    TFooterButton(TForm& form, TButton& button) : FForm(form), FButton(button) {}
+    void SetVisible(bool visible) override { FButton.SetVisible(visible); }
+    void SetEnabled(bool enabled) override { FButton.SetEnabled(enabled); }
+    void SetCaption(const std::wstring& caption) override { FButton.SetText(caption); }
+    void SetDefault(bool isDefault) override {
+        if (isDefault)
+            FForm.SetDefaultButton(&FButton);
+        else if (FForm.DefaultButton() == &FButton)
+            FForm.SetDefaultButton(nullptr);
     }
+    void SetOnClick(std::function<void()> handler) override { FButton.OnClick = std::move(handler); }
+    void Click() override { FButton.Click(); }
 
 private:
+    TForm& FForm;
     TButton& FButton;
 };
 
@@ -106,33 +115,30 @@ std::wstring ProgramFileVersion() {
 }
 
 TfrmMainSetupWizard::TfrmMainSetupWizard() : TForm({.Caption = L"", .ClientWidth = ClientWidth, .ClientHeight = ClientHeight}) {
-    FFooter = std::make_unique<TPanel>(*this, TControlParams{{0, 0, ClientWidth, FooterHeight}, alBottom});
-    FVersion = std::make_unique<TLabel>(*FFooter, TLabelParams{{{4, 4, 300, 16}}, L"", {}});
-    FFooterBevel = std::make_unique<TBevel>(*FFooter, TControlParams{{111, 0, ClientWidth - 111, 2}});
+    // Created first, the page area comes before the footer in the tab order.
+    FMainDockContainer = std::make_unique<TPanel>(*this, TControlParams{.Align = alClient});
+    FFooter = std::make_unique<TPanel>(*this, TControlParams{.Bounds = {0, 0, ClientWidth, FooterHeight}, .Align = alBottom});
+    FVersion = std::make_unique<TLabel>(
+        *FFooter, TLabelParams{.Bounds = {4, 4, 300, 16},
+                               .Caption = FormatVersionText(ProgramFileVersion(), GetConfigController().GetConfigVersion())});
+    FVersion->SetEnabled(false);
+    FFooterBevel = std::make_unique<TBevel>(*FFooter, TControlParams{.Bounds = {111, 0, ClientWidth - 111, 2}});
     const auto button = [this](int left, const wchar_t* caption) {
-        return std::make_unique<TButton>(*FFooter, TButtonParams{{{left, ButtonTop, ButtonWidth, ButtonHeight}}, caption});
+        return std::make_unique<TButton>(
+            *FFooter, TButtonParams{.Bounds = {left, ButtonTop, ButtonWidth, ButtonHeight}, .Caption = caption});
     };
     FPrev = button(302, L"&Назад");
     FNext = button(399, L"&Далі");
     FExit = button(504, L"В&ихід");
-    SetDefaultButton(FNext.get());
-    FPrevButton = std::make_unique<TFooterButton>(*FPrev);
-    FNextButton = std::make_unique<TFooterButton>(*FNext);
-    FExitButton = std::make_unique<TFooterButton>(*FExit);
+    FPrevButton = std::make_unique<TFooterButton>(*this, *FPrev);
+    FNextButton = std::make_unique<TFooterButton>(*this, *FNext);
+    FExitButton = std::make_unique<TFooterButton>(*this, *FExit);
 
-    FMainDockContainer = std::make_unique<TPanel>(*this, TControlParams{{}, alClient});
-    FMainDockContainer->OnResize = [this] { FitShownPanel(); };
-    FWait = std::make_unique<TWaitPanel>(*this, TControlParams{{0, 0, ClientWidth, ClientHeight - FooterHeight}});
-    ShowWindow(FWait->Handle(), SW_HIDE);
+    // Shown, it fills the page area above the pages.
+    FWait = std::make_unique<TWaitPanel>(*this, TControlParams{.Align = alClient, .Visible = false});
     FWaitProgress = std::make_unique<TProgressBar>(
-        *FWait, TControlParams{{(ClientWidth - 157) / 2, (ClientHeight - FooterHeight) / 2 + 20, 157, 17}});
-    FWaitProgress->SetMax(100);
-    ShowWindow(FWaitProgress->Handle(), SW_HIDE);
-    AlignControls();
-
-    EnableWindow(FVersion->Handle(), FALSE);
-    SetWindowTextW(FVersion->Handle(),
-                   FormatVersionText(ProgramFileVersion(), GetConfigController().GetConfigVersion()).c_str());
+        *FWait, TControlParams{.Bounds = {(ClientWidth - 157) / 2, (ClientHeight - FooterHeight) / 2 + 20, 157, 17},
+                               .Visible = false});
     CenterOnScreen();
 }
 
@@ -141,54 +147,40 @@ TfrmMainSetupWizard::~TfrmMainSetupWizard() {
     FControler.reset();
 }
 
-void TfrmMainSetupWizard::AttachControler(const TWizardStepFactory& createStep) {
+void TfrmMainSetupWizard::AttachControler(TWizardSettings settings, const TWizardStepFactory& createStep) {
     FControler = std::make_unique<TWizardControler>(
-        *this, std::array<IWizardButton*, 3>{FPrevButton.get(), FNextButton.get(), FExitButton.get()}, createStep);
+        *this, std::array<IWizardButton*, 3>{FPrevButton.get(), FNextButton.get(), FExitButton.get()},
+        std::move(settings), createStep);
     FControler->Start();
 }
 
-std::wstring TfrmMainSetupWizard::VersionText() const { return FVersion->Text(); }
+void TfrmMainSetupWizard::SetFooterVisible(bool visible) { FFooter->SetVisible(visible); }
 
-void TfrmMainSetupWizard::SetFooterVisible(bool visible) {
-    ShowWindow(FFooter->Handle(), visible ? SW_SHOWNA : SW_HIDE);
-    AlignControls();
+void TfrmMainSetupWizard::ShowStep(IWizardStepView& step) {
+    if (FShownStep && FShownStep != &step) FShownStep->SetVisible(false);
+    FShownStep = &step;
+    step.SetVisible(true);
 }
 
-void TfrmMainSetupWizard::ShowStep(TWizardStep& step) {
-    HWND panel = dynamic_cast<TfrmCustomWizardStep&>(step).StepPanel().Handle();
-    if (FShownPanel && FShownPanel != panel) ShowWindow(FShownPanel, SW_HIDE);
-    FShownPanel = panel;
-    FitShownPanel();
-    ShowWindow(panel, SW_SHOWNA);
+bool TfrmMainSetupWizard::ConfirmClose() {
+    return MessageDlg(L"Ви певні, що хочете припинити встановлення?", mtConfirmation, mbYesNo) == mrYes;
 }
-
-void TfrmMainSetupWizard::FitShownPanel() {
-    if (!FShownPanel) return;
-    RECT area;
-    GetClientRect(FMainDockContainer->Handle(), &area);
-    SetWindowPos(FShownPanel, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (auto* page = dynamic_cast<TContainer*>(TControl::FromHandle(FShownPanel))) page->AlignControls();
-}
-
-void TfrmMainSetupWizard::SetTitle(const std::wstring& title) { SetWindowTextW(Handle(), title.c_str()); }
 
 void TfrmMainSetupWizard::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TfrmMainSetupWizard::SetWaitMode(bool show) {
     if (show) {
-        RECT area;
-        GetClientRect(FMainDockContainer->Handle(), &area);
-        SetWindowPos(FWait->Handle(), HWND_TOP, 0, 0, area.right, area.bottom, SWP_NOACTIVATE);
+        FWait->BringToFront();
         FWaitProgress->SetPosition(0);
     }
-    ShowWindow(FWait->Handle(), show ? SW_SHOWNA : SW_HIDE);
-    UpdateWindow(Handle());
+    FWait->SetVisible(show);
+    Update();
 }
 
 void TfrmMainSetupWizard::SetWaitText(const std::wstring& text) { FWait->SetCaption(text); }
 
 void TfrmMainSetupWizard::SetWaitPosition(int value) {
-    if (!IsWindowVisible(FWaitProgress->Handle())) ShowWindow(FWaitProgress->Handle(), SW_SHOWNA);
+    FWaitProgress->SetVisible(true);
     FWaitProgress->SetPosition(value);
     Sleep(1);
 }
@@ -232,13 +224,30 @@ LRESULT TfrmMainSetupWizard::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     return TForm::WndProc(message, wParam, lParam);
 }
 
+TWizardSettings ConfiguredWizardSettings(TCustomInstallParams& params) {
+    TWizardSettings settings{.InstallerTitle = params.GetInterfaceProps().InstallerTitle()};
+    const TWizardPagePropertiesList& pages = params.GetWizardPageProperties();
+    for (std::size_t page = 0; page < settings.Pages.size(); ++page) {
+        const TWizardPageProperties& properties = pages.ForPage(static_cast<TWizardPages>(page));
+        settings.Pages[page] = {.CaptionBold = properties.CaptionBold(),
+                                .Caption = properties.Caption(),
+                                .HelpContext = properties.HelpContext()};
+    }
+    settings.DefaultInstallPath = [&params](TOperationType type) {
+        const TInstallComponentsProps* component = params.GetComponentProps(type);
+        Assert(component != nullptr);
+        return component->DefaultInstallPath();
+    };
+    return settings;
+}
+
 void CreateWizardMainWindow() {
     auto window = std::make_unique<TfrmMainSetupWizard>();
     TfrmMainSetupWizard& wizard = *window;
     Application().SetMainForm(std::move(window));
-    wizard.AttachControler([&wizard](TWizardPages page, INavigationControler& navigation) {
-        return CreateWizardStep(page, navigation, wizard);
-    });
-    ShowWindow(wizard.Handle(), SW_SHOW);
-    UpdateWindow(wizard.Handle());
+    wizard.AttachControler(ConfiguredWizardSettings(GetInstallerCore().GetParams()),
+                           [&wizard](TWizardPages page, TWizardControler& controler) {
+                               return CreateWizardStep(page, controler, wizard);
+                           });
+    wizard.Show();
 }

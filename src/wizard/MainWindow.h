@@ -1,4 +1,4 @@
-// The wizard's main window: a footer with Back, Next and Exit over the area where the current
+// The wizard's main window: a footer with Back, Next and Exit under the area where the current
 // page is shown, the wait panel of long checks, the version label and F1 help.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "wizard/WizardController.h"
 
 class TBevel;
+class TCustomInstallParams;
 class TProgressBar;
 class TWaitPanel;
 
@@ -22,19 +23,19 @@ public:
 
     // Creates the controller over this window's buttons with the pages the factory makes, and
     // shows the first page.
-    void AttachControler(const TWizardStepFactory& createStep);
+    void AttachControler(TWizardSettings settings, const TWizardStepFactory& createStep);
     TWizardControler& Controler() const { return *FControler; }
 
     // Where pages put their main panel.
     TPanel& PageContainer() const { return *FMainDockContainer; }
     void SetFooterVisible(bool visible);
-    int HelpContext() const { return FHelpContext; }
-    std::wstring VersionText() const;
 
     // IWizardView
-    void ShowStep(TWizardStep& step) override;
-    void SetTitle(const std::wstring& title) override;
+    void ShowStep(IWizardStepView& step) override;
+    void FocusPage() override { EnsureFocus(); }
+    void SetTitle(const std::wstring& title) override { SetText(title); }
     void SetHelpContext(int context) override { FHelpContext = context; }
+    bool ConfirmClose() override;
     void Close() override;
     void SetWaitMode(bool show) override;
     void SetWaitText(const std::wstring& text) override;
@@ -50,21 +51,23 @@ private:
     class TFooterButton;
 
     void ShowHelp() const;
-    // The shown page fills the page area.
-    void FitShownPanel();
 
+    std::unique_ptr<TPanel> FMainDockContainer;
     std::unique_ptr<TPanel> FFooter;
     std::unique_ptr<TLabel> FVersion;
     std::unique_ptr<TBevel> FFooterBevel;
     std::unique_ptr<TButton> FPrev, FNext, FExit;
     std::unique_ptr<TFooterButton> FPrevButton, FNextButton, FExitButton;
-    std::unique_ptr<TPanel> FMainDockContainer;
     std::unique_ptr<TWaitPanel> FWait;
     std::unique_ptr<TProgressBar> FWaitProgress;
     std::unique_ptr<TWizardControler> FControler;
-    HWND FShownPanel = nullptr;
+    IWizardStepView* FShownStep = nullptr;
     int FHelpContext = 0;
 };
+
+// What the controller takes from the run's configuration: the installer title, the page
+// properties and the components' default install paths.
+TWizardSettings ConfiguredWizardSettings(TCustomInstallParams& params);
 
 // Creates the main window with the controller and the program's pages, makes it the
 // application's main window and shows its first page.

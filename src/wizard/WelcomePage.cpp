@@ -28,26 +28,28 @@ TfrmWelcomeWizardStep::TfrmWelcomeWizardStep(INavigationControler& navigation, T
     : TfrmCustomWizardStep(navigation, owner) {
     HideHeader();
     FBackground = std::make_unique<TTiledBackground>(
-        StepPanel(), TTiledBackgroundParams{{{0, 0, PageWidth, PageHeight}, alClient}, IDB_WELCOME_TEXTURE});
-    FLogo = std::make_unique<TPicture>(*FBackground, TPictureParams{{{240, 40, 150, 147}}, IDB_WELCOME_LOGO});
+        StepPanel(), TTiledBackgroundParams{.Bounds = {0, 0, PageWidth, PageHeight}, .Align = alClient,
+                                            .TextureId = IDB_WELCOME_TEXTURE});
+    FLogo = std::make_unique<TPicture>(
+        *FBackground, TPictureParams{.Bounds = {240, 40, 150, 147}, .PictureId = IDB_WELCOME_LOGO});
     FInstallProducts = std::make_unique<THyperlinkLabel>(
-        *FBackground, THyperlinkLabelParams{{{210, 186, 300, 36}}, L"Продукти НОРВІК",
-                                            {.Size = 18, .Bold = true, .Underline = true}, LinkColor, false});
+        *FBackground, THyperlinkLabelParams{.Bounds = {210, 186, 300, 36}, .Caption = L"Продукти НОРВІК",
+                                            .Font = {.Size = 18, .Bold = true, .Underline = true},
+                                            .Color = LinkColor, .WordWrap = false});
     FInstallProducts->OnClick = [this] {
         Owner().SetFooterVisible(true);
         Navigation().ClickButton(wbNext);
     };
-    FOwnerInformation = std::make_unique<TLabel>(
-        *FBackground, TLabelParams{{{12, PageHeight - 62, 440, 30}}, L"", {}, CLR_DEFAULT, true});
-    FURL = std::make_unique<THyperlinkLabel>(
-        *FBackground, THyperlinkLabelParams{{{12, PageHeight - 32, 300, 15}}, L"", {.Underline = true}, LinkColor, false});
-    FEMail = std::make_unique<THyperlinkLabel>(
-        *FBackground, THyperlinkLabelParams{{{12, PageHeight - 17, 300, 15}}, L"", {.Underline = true}, LinkColor, false});
+    AddProductLinks();
+    // Placed by AnchorContactsToBottom; created last, they are the last in the tab order.
+    FOwnerInformation = std::make_unique<TLabel>(*FBackground, TLabelParams{});
+    const THyperlinkLabelParams contactLink{.Font = {.Underline = true}, .Color = LinkColor, .WordWrap = false};
+    FURL = std::make_unique<THyperlinkLabel>(*FBackground, contactLink);
+    FEMail = std::make_unique<THyperlinkLabel>(*FBackground, contactLink);
     FURL->OnClick = [this] { OpenWithShell(FURL->Text()); };
     FEMail->OnClick = [this] { OpenWithShell(FEMail->Text()); };
-    AddProductLinks();
+    AnchorContactsToBottom();
     FBackground->OnResize = [this] { AnchorContactsToBottom(); };
-    StepPanel().AlignControls();
 }
 
 TfrmWelcomeWizardStep::~TfrmWelcomeWizardStep() = default;
@@ -63,19 +65,19 @@ void TfrmWelcomeWizardStep::AddProductLinks() {
     TThirdPartyProducts& products = GetInstallerCore().GetParams().GetThirdPartyProducts();
     if (products.Count() == 0) return;
     FThirdpartyCaption = std::make_unique<TLabel>(
-        *FBackground, TLabelParams{{{ProductPanelLeft, ProductPanelTop - 20, ProductPanelWidth, 18}},
-                                   products.Caption(), {.Bold = true}, CLR_DEFAULT, false});
+        *FBackground, TLabelParams{.Bounds = {ProductPanelLeft, ProductPanelTop - 20, ProductPanelWidth, 18},
+                                   .Caption = products.Caption(), .Font = {.Bold = true}, .WordWrap = false});
     const int count = static_cast<int>(products.Count());
     FThirdpartyPanel = std::make_unique<TPanel>(
-        *FBackground,
-        TControlParams{{ProductPanelLeft, ProductPanelTop, ProductPanelWidth, count * ProductLinkHeight + 36}});
+        *FBackground, TControlParams{.Bounds = {ProductPanelLeft, ProductPanelTop, ProductPanelWidth,
+                                                count * ProductLinkHeight + 36}});
     FThirdpartyPanel->SetColor(RGB(255, 255, 255));
     for (int i = 0; i < count; ++i) {
         TProduct& product = products.Items(i);
         auto link = std::make_unique<THyperlinkLabel>(
             *FThirdpartyPanel,
-            THyperlinkLabelParams{{{14, i * 18 + ProductLinkHeight, ProductPanelWidth - 28, ProductLinkHeight}},
-                                  product.Caption(), {}, LinkColor, false});
+            THyperlinkLabelParams{.Bounds = {14, i * 18 + ProductLinkHeight, ProductPanelWidth - 28, ProductLinkHeight},
+                                  .Caption = product.Caption(), .Color = LinkColor, .WordWrap = false});
         link->OnClick = [&product] {
             TMessageDialogPrompt prompt;
             product.Run(prompt);
@@ -94,5 +96,6 @@ void TfrmWelcomeWizardStep::InitializePage() {
 void TfrmWelcomeWizardStep::EnterPage() {
     TfrmCustomWizardStep::EnterPage();
     for (TWizardButton button : {wbPrev, wbNext, wbExit}) Navigation().SetButtonVisible(button, false);
+    Navigation().SetDefaultButton(std::nullopt);
     Owner().SetFooterVisible(false);
 }

@@ -17,9 +17,8 @@ public:
     TfrmWelcomeWizardStep(INavigationControler& navigation, TfrmMainSetupWizard& owner);
     ~TfrmWelcomeWizardStep() override;
 
+    // Hides the footer: only the large link leads on.
     void EnterPage() override;
-    void LeaveForward() override {}
-    void LeaveBackward() override {}
     bool IsPageNeeded() override { return true; }
 
 protected:

@@ -1,11 +1,6 @@
 #include "wizard/WizardController.h"
 
-#include "config/ConfigElements.h"
-#include "config/ComponentProperties.h"
-#include "config/WizardPageProperties.h"
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
-#include "util/MessageDialogs.h"
 
 const std::array<TWizardPages, 13> WizardRegistrationOrder{
     wpWelcome,           wpActionSelect,  wpComponents,      wpComponentsRepair, wpComponentsUninstall,
@@ -13,8 +8,8 @@ const std::array<TWizardPages, 13> WizardRegistrationOrder{
     wpProgressRepair,    wpProgressUninstall, wpResult};
 
 TWizardControler::TWizardControler(IWizardView& view, const std::array<IWizardButton*, 3>& buttons,
-                                   const TWizardStepFactory& createStep)
-    : FView(view), FButtons(buttons) {
+                                   TWizardSettings settings, const TWizardStepFactory& createStep)
+    : FView(view), FButtons(buttons), FSettings(std::move(settings)) {
     for (TWizardPages id : WizardRegistrationOrder)
         if (auto page = createStep(id, *this)) FSteps.push_back({id, std::move(page)});
     Assert(!FSteps.empty());
@@ -24,6 +19,12 @@ TWizardControler::TWizardControler(IWizardView& view, const std::array<IWizardBu
 }
 
 TWizardControler::~TWizardControler() = default;
+
+void TWizardControler::RegisterProgressStep(const TWizardStep& step, IProgressStep& progress) {
+    FProgressSteps[&step] = &progress;
+}
+
+void TWizardControler::RegisterOptionsStep(IOptionsStep& options) { FOptionsStep = &options; }
 
 void TWizardControler::Start() { ShowPage(wpWelcome); }
 
@@ -43,20 +44,20 @@ void TWizardControler::ShowPage(TWizardPages page) {
         if (!step || !step->IsPageNeeded()) continue;
         FCurrentId = static_cast<TWizardPages>(id);
         FCurrentPage = step;
-        FView.ShowStep(*step);
+        FView.ShowStep(step->View());
         ApplyPageProperties();
         step->EnterPage();
+        FView.FocusPage();
         return;
     }
 }
 
 void TWizardControler::ApplyPageProperties() {
-    TCustomInstallParams& params = GetInstallerCore().GetParams();
-    const TWizardPageProperties& properties = params.GetWizardPageProperties().ForPage(FCurrentId);
-    FCurrentPage->SetHeader(properties.CaptionBold(), properties.Caption());
-    FView.SetHelpContext(properties.HelpContext());
-    std::wstring title = params.GetInterfaceProps().InstallerTitle();
-    if (!properties.CaptionBold().empty()) title += L": " + properties.CaptionBold();
+    const TWizardPageHeader& header = FSettings.Pages.at(FCurrentId);
+    FCurrentPage->View().SetHeader(header.CaptionBold, header.Caption);
+    FView.SetHelpContext(header.HelpContext);
+    std::wstring title = FSettings.InstallerTitle;
+    if (!header.CaptionBold.empty()) title += L": " + header.CaptionBold;
     FView.SetTitle(title);
 }
 
@@ -77,7 +78,7 @@ void TWizardControler::ExitWizard() { FView.Close(); }
 bool TWizardControler::CloseQuery() {
     if (FCurrentPage && !FCurrentPage->CanClosePage()) return false;
     if (FCurrentPage == FSteps.back().Page.get()) return true;
-    return MessageDlg(L"Ви певні, що хочете припинити встановлення?", mtConfirmation, mbYesNo) == mrYes;
+    return FView.ConfirmClose();
 }
 
 void TWizardControler::SetButtonVisible(TWizardButton button, bool visible) { FButtons[button]->SetVisible(visible); }
@@ -92,18 +93,22 @@ void TWizardControler::SetButtonCaption(TWizardButton button, const std::wstring
     FButtons[button]->SetCaption(caption);
 }
 
+void TWizardControler::SetDefaultButton(std::optional<TWizardButton> button) {
+    for (TWizardButton each : {wbPrev, wbNext, wbExit}) FButtons[each]->SetDefault(each == button);
+}
+
 void TWizardControler::ClickButton(TWizardButton button) { FButtons[button]->Click(); }
 
 IProgressStep& TWizardControler::ProgressStep() const {
-    auto* step = dynamic_cast<IProgressStep*>(FCurrentPage);
-    if (!step) throw EInvalidCast(L"Invalid class typecast: the current page is not a progress page");
-    return *step;
+    const auto progress = FProgressSteps.find(FCurrentPage);
+    if (progress == FProgressSteps.end())
+        throw EInvalidCast(L"Invalid class typecast: the current page is not a progress page");
+    return *progress->second;
 }
 
 IOptionsStep& TWizardControler::OptionsStep() const {
-    auto* step = dynamic_cast<IOptionsStep*>(FindPage(wpOptions));
-    if (!step) throw EInvalidCast(L"Invalid class typecast: the wizard has no options page");
-    return *step;
+    if (!FOptionsStep) throw EInvalidCast(L"Invalid class typecast: the wizard has no options page");
+    return *FOptionsStep;
 }
 
 int TWizardControler::GetPercent() { return ProgressStep().GetPercent(); }
@@ -113,17 +118,13 @@ std::wstring TWizardControler::GetDBTemplateFileName() { return OptionsStep().Ge
 int TWizardControler::GetDBPort() { return OptionsStep().GetDBPort(); }
 std::wstring TWizardControler::GetSysPassword() { return OptionsStep().GetSysPassword(); }
 IWizardOptions& TWizardControler::GetOptions() { return OptionsStep().GetOptions(); }
-
-std::wstring TWizardControler::GetDefaultInstallPath(TOperationType type) {
-    const TInstallComponentsProps* component = GetInstallerCore().GetParams().GetComponentProps(type);
-    Assert(component != nullptr);
-    return component->DefaultInstallPath();
-}
+std::wstring TWizardControler::GetDefaultInstallPath(TOperationType type) { return FSettings.DefaultInstallPath(type); }
 
 void TWizardControler::SetWaitMode(bool active) {
     FView.SetWaitMode(active);
     SetButtonEnabled(wbPrev, !active);
     SetButtonEnabled(wbNext, !active);
+    if (!active) FView.FocusPage();
 }
 
 void TWizardControler::SetWaitText(const std::wstring& text) { FView.SetWaitText(text); }

@@ -1,12 +1,15 @@
 // The wizard's main loop: which page comes next, the footer buttons, closing the window,
 // page captions and help, and the installer's IUI (progress, wait panel, install options).
-// It knows the main window, its buttons and the pages only through the interfaces below, so
-// its state machine runs without windows.
+// It knows the main window, its buttons and the pages only through the interfaces below, and
+// the configuration only through what it is given when built, so its state machine runs
+// without windows and without the installer core.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetCaption(const std::wstring& caption) = 0;
+    // Whether Enter presses this button while the focus is on no other button.
+    virtual void SetDefault(bool isDefault) = 0;
     // The operation a click runs.
     virtual void SetOnClick(std::function<void()> handler) = 0;
     // Runs the click's operation whatever the button's state.
@@ -39,10 +44,14 @@ public:
 // The main window as the controller sees it.
 class IWizardView : public IWaitPanel {
 public:
-    // Hides every other page and shows this one filling the page area.
-    virtual void ShowStep(TWizardStep& step) = 0;
+    // Hides the page shown before and shows this one in the page area.
+    virtual void ShowStep(IWizardStepView& step) = 0;
+    // The keyboard focus stays on a control the user can reach; else it goes to the page's first.
+    virtual void FocusPage() = 0;
     virtual void SetTitle(const std::wstring& title) = 0;
     virtual void SetHelpContext(int context) = 0;
+    // Asks the user whether to stop the installation; true when the answer is yes.
+    virtual bool ConfirmClose() = 0;
     // Asks the window to close; the window asks the controller's CloseQuery.
     virtual void Close() = 0;
 };
@@ -65,14 +74,39 @@ public:
     virtual IWizardOptions& GetOptions() = 0;
 };
 
-// Creates the page of an identifier, or none when that page is not part of the program.
-using TWizardStepFactory = std::function<std::unique_ptr<TWizardStep>(TWizardPages page, INavigationControler&)>;
+// The header texts and the help context that the configuration gives a page.
+struct TWizardPageHeader {
+    std::wstring CaptionBold{};
+    std::wstring Caption{};
+    int HelpContext = 0;
+};
+
+// What the controller takes from the configuration when it is built.
+struct TWizardSettings {
+    // The window title; a page's bold caption follows it after ": ".
+    std::wstring InstallerTitle{};
+    // Indexed by page identifier.
+    std::array<TWizardPageHeader, wpResult + 1> Pages{};
+    // The DefaultInstallPath of the component of an operation type.
+    std::function<std::wstring(TOperationType type)> DefaultInstallPath{};
+};
+
+class TWizardControler;
+
+// Creates the page of an identifier, or none when that page is not part of the program. A page
+// that answers progress or options calls registers that with the controller.
+using TWizardStepFactory = std::function<std::unique_ptr<TWizardStep>(TWizardPages page, TWizardControler& controler)>;
 
 class TWizardControler : public INavigationControler, public IUI {
 public:
-    TWizardControler(IWizardView& view, const std::array<IWizardButton*, 3>& buttons,
+    TWizardControler(IWizardView& view, const std::array<IWizardButton*, 3>& buttons, TWizardSettings settings,
                      const TWizardStepFactory& createStep);
     ~TWizardControler() override;
+
+    // A progress page: while it is current, it answers the install operations' progress calls.
+    void RegisterProgressStep(const TWizardStep& step, IProgressStep& progress);
+    // The options page: it answers the install operations' questions about the chosen options.
+    void RegisterOptionsStep(IOptionsStep& options);
 
     // Shows the first page.
     void Start();
@@ -84,13 +118,12 @@ public:
 
     TWizardPages CurrentPageId() const { return FCurrentId; }
     TWizardStep* CurrentPage() const { return FCurrentPage; }
-    // The registered page of an identifier, or none.
-    TWizardStep* FindPage(TWizardPages page) const;
 
     // INavigationControler
     void SetButtonVisible(TWizardButton button, bool visible) override;
     void SetButtonEnabled(TWizardButton button, bool enabled) override;
     void SetButtonCaption(TWizardButton button, const std::wstring& caption) override;
+    void SetDefaultButton(std::optional<TWizardButton> button) override;
     void ClickButton(TWizardButton button) override;
     bool IsMovingForward() const override { return FMovingForward; }
 
@@ -115,6 +148,7 @@ private:
         std::unique_ptr<TWizardStep> Page;
     };
 
+    TWizardStep* FindPage(TWizardPages page) const;
     void ShowPage(TWizardPages page);
     void ApplyPageProperties();
     IProgressStep& ProgressStep() const;
@@ -122,9 +156,12 @@ private:
 
     IWizardView& FView;
     std::array<IWizardButton*, 3> FButtons;
+    const TWizardSettings FSettings;
     TWizardPages FCurrentId = wpNone;
     TWizardStep* FCurrentPage = nullptr;
     std::vector<TEntry> FSteps;
+    std::map<const TWizardStep*, IProgressStep*> FProgressSteps;
+    IOptionsStep* FOptionsStep = nullptr;
     bool FMovingForward = false;
 };
 

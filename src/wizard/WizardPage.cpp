@@ -8,35 +8,37 @@
 
 namespace {
 
-const int HeaderHeight = 57, LogoPanelWidth = 63;
+const int HeaderHeight = 57, LogoPanelWidth = 63, LogoWidth = 48, LogoHeight = 47;
 
 }  // namespace
 
 TfrmCustomWizardStep::TfrmCustomWizardStep(INavigationControler& navigation, TfrmMainSetupWizard& owner)
     : TWizardStep(navigation), FOwner(owner) {
-    FStepMain = std::make_unique<TPanel>(owner.PageContainer(), TControlParams{{0, 0, PageWidth, PageHeight}});
-    FStepMain->SetVisible(false);
-    FHeader = std::make_unique<TPanel>(*FStepMain, TControlParams{{0, 0, PageWidth, HeaderHeight}});
+    // The page's controls are laid out on the page area's size; shown, the panel fills the area.
+    FStepMain = std::make_unique<TPanel>(
+        owner.PageContainer(), TControlParams{.Bounds = {0, 0, PageWidth, PageHeight}, .Align = alClient, .Visible = false});
+    FHeader = std::make_unique<TPanel>(*FStepMain, TControlParams{.Bounds = {0, 0, PageWidth, HeaderHeight}});
     FHeader->SetColor(RGB(255, 255, 255));
     FCaptionBold = std::make_unique<TLabel>(
-        *FHeader, TLabelParams{{{24, 7, PageWidth - LogoPanelWidth - 24, 18}}, L"", {.Bold = true}, CLR_DEFAULT, false});
+        *FHeader, TLabelParams{.Bounds = {24, 7, PageWidth - LogoPanelWidth - 24, 18}, .Font = {.Bold = true},
+                               .WordWrap = false});
     FCaption = std::make_unique<TLabel>(
-        *FHeader, TLabelParams{{{24, 26, 505, 31}}, L"", {}, CLR_DEFAULT, true, true});
+        *FHeader, TLabelParams{.Bounds = {24, 26, 505, 31}, .WordWrap = true, .CenterVertically = true});
     FLogo = std::make_unique<TPicture>(
-        *FHeader, TPictureParams{{{PageWidth - LogoPanelWidth + (LogoPanelWidth - 48) / 2, (HeaderHeight - 47) / 2, 48, 47}},
-                                 IDB_HEADER_LOGO});
-    FBevel = std::make_unique<TBevel>(*FStepMain, TControlParams{{0, HeaderHeight + 4, PageWidth, 2}});
+        *FHeader, TPictureParams{.Bounds = {PageWidth - LogoPanelWidth + (LogoPanelWidth - LogoWidth) / 2,
+                                            (HeaderHeight - LogoHeight) / 2, LogoWidth, LogoHeight},
+                                 .PictureId = IDB_HEADER_LOGO});
+    FBevel = std::make_unique<TBevel>(*FStepMain, TControlParams{.Bounds = {0, HeaderHeight + 4, PageWidth, 2}});
 }
 
 TfrmCustomWizardStep::~TfrmCustomWizardStep() = default;
+
+void TfrmCustomWizardStep::SetVisible(bool visible) { FStepMain->SetVisible(visible); }
 
 void TfrmCustomWizardStep::SetHeader(const std::wstring& captionBold, const std::wstring& caption) {
     FCaptionBold->SetText(captionBold);
     FCaption->SetText(caption);
 }
-
-std::wstring TfrmCustomWizardStep::HeaderCaptionBold() const { return FCaptionBold->Text(); }
-std::wstring TfrmCustomWizardStep::HeaderCaption() const { return FCaption->Text(); }
 
 void TfrmCustomWizardStep::HideHeader() {
     FHeader->SetVisible(false);

@@ -1,5 +1,5 @@
-// The base of every wizard page's window: a panel shown in the main window's page area, with a
-// white header strip (bold caption, caption, logo) and a line under it.
+// The base of every wizard page's window: a panel in the main window's page area, with a white
+// header strip (bold caption, caption, logo) and a line under it.
 #pragma once
 
 #include <memory>
@@ -13,16 +13,16 @@ class TLabel;
 class TPicture;
 class TBevel;
 
-class TfrmCustomWizardStep : public TWizardStep {
+class TfrmCustomWizardStep : public TWizardStep, public IWizardStepView {
 public:
     TfrmCustomWizardStep(INavigationControler& navigation, TfrmMainSetupWizard& owner);
     ~TfrmCustomWizardStep() override;
 
-    // The panel the main window shows; every control of the page lies on it.
-    TPanel& StepPanel() const { return *FStepMain; }
+    IWizardStepView& View() override { return *this; }
+
+    // IWizardStepView
+    void SetVisible(bool visible) override;
     void SetHeader(const std::wstring& captionBold, const std::wstring& caption) override;
-    std::wstring HeaderCaptionBold() const;
-    std::wstring HeaderCaption() const;
 
 protected:
     // Where a page's own controls start below the header, in 96-DPI pixels.
@@ -30,6 +30,8 @@ protected:
     static constexpr int PageWidth = 600;
     static constexpr int PageHeight = 402;
 
+    // The panel the main window shows; every control of the page lies on it.
+    TPanel& StepPanel() const { return *FStepMain; }
     TfrmMainSetupWizard& Owner() const { return FOwner; }
     // For pages that fill the whole panel with a picture of their own.
     void HideHeader();

@@ -106,13 +106,13 @@ TEST_F(ComponentTreeTest, RelevanceFollowsTheActionWhenNothingIsInstalled) {
     IInstallerCore& core = GetInstallerCore();
     const TInstallXMLConfigElement& arm = *Tree().FindByClassName(L"TArm1Props");
 
-    core.ActionType(iatInstall);
+    core.SetActionType(iatInstall);
     EXPECT_TRUE(core.IsRelevant(arm));
     EXPECT_TRUE(Tree().HasRelevant(Relevance()));
     EXPECT_FALSE(Tree().Items(1).HasRelevant(Relevance()));
 
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
-        core.ActionType(action);
+        core.SetActionType(action);
         EXPECT_FALSE(core.IsRelevant(arm));
         EXPECT_FALSE(Tree().HasRelevant(Relevance()));
     }
@@ -130,11 +130,11 @@ TEST_F(ComponentTreeTest, AnInstalledProductIsRelevantOnlyForRepairAndUninstall)
     const TInstallXMLConfigElement& installed = *Tree().FindByClassName(L"TArm1Props");
     const TInstallXMLConfigElement& notInstalled = *Tree().FindByClassName(L"TArm2Props");
 
-    core.ActionType(iatInstall);
+    core.SetActionType(iatInstall);
     EXPECT_FALSE(core.IsRelevant(installed));
     EXPECT_TRUE(core.IsRelevant(notInstalled));
     for (TInstallActionType action : {iatRepair, iatUninstall}) {
-        core.ActionType(action);
+        core.SetActionType(action);
         EXPECT_TRUE(core.IsRelevant(installed));
         EXPECT_FALSE(core.IsRelevant(notInstalled));
     }

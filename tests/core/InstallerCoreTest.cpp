@@ -91,12 +91,14 @@ TEST_F(InstallerCoreTest, LogNameNeverHoldsCharactersAFileNameCannot) {
     EXPECT_EQ(name.find_first_of(L"/:*?\"<>|", 2), std::wstring::npos) << testing::PrintToString(name);
 }
 
-TEST_F(InstallerCoreTest, ActionIsStoredUnlessUnknown) {
+TEST_F(InstallerCoreTest, ActionIsUnknownUntilSetAndReadingDoesNotChangeIt) {
     IInstallerCore& core = GetInstallerCore();
-    EXPECT_EQ(core.ActionType(iatUnknown), iatUnknown);
-    EXPECT_EQ(core.ActionType(iatRepair), iatRepair);
-    EXPECT_EQ(core.ActionType(iatUnknown), iatRepair);
-    EXPECT_EQ(core.ActionType(iatUninstall), iatUninstall);
+    EXPECT_EQ(core.GetActionType(), iatUnknown);
+    core.SetActionType(iatRepair);
+    EXPECT_EQ(core.GetActionType(), iatRepair);
+    EXPECT_EQ(core.GetActionType(), iatRepair);
+    core.SetActionType(iatUninstall);
+    EXPECT_EQ(core.GetActionType(), iatUninstall);
 }
 
 TEST_F(InstallerCoreTest, TablesExistOnlyAfterTheConfigurationIsLoaded) {

@@ -66,7 +66,7 @@ TEST_F(InstallListTest, InstallAndRepairRunByKindUninstallTheOtherWayRound) {
         {iatUninstall, {otVideo1, otFirstScheme, otFirstARM, otDatabase}},
     };
     for (const auto& c : cases) {
-        GetInstallerCore().ActionType(c.Action);
+        GetInstallerCore().SetActionType(c.Action);
         FList.Clear();
         for (TOperationType kind : {otFirstScheme, otFirstARM, otVideo1, otDatabase}) FList.AddOperation(kind);
         EXPECT_EQ(Kinds(), c.Order) << "action " << c.Action;
@@ -74,7 +74,7 @@ TEST_F(InstallListTest, InstallAndRepairRunByKindUninstallTheOtherWayRound) {
 }
 
 TEST_F(InstallListTest, OneOperationPerKindAndClearFreesThem) {
-    GetInstallerCore().ActionType(iatInstall);
+    GetInstallerCore().SetActionType(iatInstall);
     FList.AddOperation(otFirstARM);
     IInstallOperation* first = FList.FindOperation(otFirstARM);
     FList.AddOperation(otFirstARM);
@@ -91,7 +91,7 @@ TEST_F(InstallListTest, OneOperationPerKindAndClearFreesThem) {
 }
 
 TEST_F(InstallListTest, TheCursorStartsBeforeTheFirstAndStopsAfterTheLast) {
-    GetInstallerCore().ActionType(iatInstall);
+    GetInstallerCore().SetActionType(iatInstall);
     EXPECT_FALSE(FList.MoveNext()) << "an empty list";
     EXPECT_THROW(FList.Current(), EAssertionFailed);
     FList.AddOperation(otThirdARM);
@@ -112,7 +112,7 @@ TEST_F(InstallListTest, TheCursorStartsBeforeTheFirstAndStopsAfterTheLast) {
 }
 
 TEST_F(InstallListTest, LookupsPathsAndFailures) {
-    GetInstallerCore().ActionType(iatInstall);
+    GetInstallerCore().SetActionType(iatInstall);
     FList.AddOperation(otFirstARM);
     FList.AddOperation(otVideo2);
     EXPECT_TRUE(FList.ContainsAnyOf({otDatabase, otVideo2}));
@@ -153,7 +153,7 @@ TEST_F(InstallClassesTest, EachKindGetsItsInstallClassAndKindsWithoutOneAreCalle
                         L"<InstantClient OperationTypeCaption=\"Клієнт\" RegistryKey=\"Client\" NeedFreeSpace=\"1\"/>" +
                         SchemeElement(L"Scheme1Props", L"Схема", L"Scheme") + ServerElement(L"Сервер", L"Server", false);
     Load(config);
-    GetInstallerCore().ActionType(iatInstall);
+    GetInstallerCore().SetActionType(iatInstall);
     TInstallList list;
     for (TOperationType kind : {otVideo5, otInstantClient, otFirstARM}) list.AddOperation(kind);
     ASSERT_EQ(list.Count(), 3u);

@@ -1,7 +1,9 @@
 // The toolkit's controls in real windows: clicks posted as the mouse sends them, and what the
 // controls paint read back from the screen.
+#include "gui/Application.h"
 #include "gui/Bevel.h"
 #include "gui/Bitmap.h"
+#include "gui/Button.h"
 #include "gui/Form.h"
 #include "gui/HyperlinkLabel.h"
 #include "gui/Label.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 #include "util/Processes.h"
 
@@ -48,13 +51,6 @@ public:
         ProcessMessages();
     }
 };
-
-template <typename TParams>
-TParams At(TBounds bounds) {
-    TParams params;
-    params.Bounds = bounds;
-    return params;
-}
 
 bool PumpUntil(const std::function<bool()>& condition) {
     return WaitFor([&] {
@@ -130,10 +126,9 @@ int MaxSaturation(HWND window) {
 TEST(HyperlinkLabel, AClickFiresOnClickAndTheTextIsDrawnUnderlinedInTheLinkColour) {
     constexpr COLORREF linkColor = RGB(10, 36, 106);
     TTestForm form;
-    auto params = At<THyperlinkLabelParams>({20, 20, 260, 36});
-    params.Caption = L"Продукти НОРВІК";
-    params.Font = {.Size = 18, .Bold = true, .Underline = true};
-    THyperlinkLabel link(form, params);
+    THyperlinkLabel link(form, {.Bounds = {20, 20, 260, 36},
+                                .Caption = L"Продукти НОРВІК",
+                                .Font = {.Size = 18, .Bold = true, .Underline = true}});
     link.SetColor(linkColor);
     int clicks = 0;
     link.OnClick = [&] { ++clicks; };
@@ -177,9 +172,9 @@ std::pair<int, int> InkRows(HWND label) {
 
 TEST(Label, WrappedTextCentredVerticallyMovesDownByHalfTheFreeHeight) {
     TTestForm form;
-    auto params = At<TLabelParams>({10, 10, 120, 90});
-    params.Caption = L"Встановлення програм, що не були встановлені раніше";
-    params.CenterVertically = true;
+    TLabelParams params{.Bounds = {10, 10, 120, 90},
+                        .Caption = L"Встановлення програм, що не були встановлені раніше",
+                        .CenterVertically = true};
     TLabel centred(form, params);
     params.Bounds.Left = 200;
     params.CenterVertically = false;
@@ -206,10 +201,7 @@ bool HasPixel(HWND window, COLORREF color) {
 
 TEST(Label, ShowsANewTextAndTheDisabledStateAtOnce) {
     TTestForm form;
-    auto params = At<TLabelParams>({10, 10, 200, 20});
-    params.Caption = L"i";
-    params.Color = RGB(200, 0, 0);
-    TLabel label(form, params);
+    TLabel label(form, {.Bounds = {10, 10, 200, 20}, .Caption = L"i", .Color = RGB(200, 0, 0)});
     form.Show();
     const auto before = ScreenPixels(label.Handle());
 
@@ -228,9 +220,7 @@ TEST(Label, ShowsANewTextAndTheDisabledStateAtOnce) {
 
 TEST(ToolButton, ClickHoverAndDisabledPicture) {
     TTestForm form;
-    auto params = At<TToolButtonParams>({10, 10, 50, 50});
-    params.PictureId = IDB_ACTION_INSTALL;
-    TToolButton button(form, params);
+    TToolButton button(form, {.Bounds = {10, 10, 50, 50}, .PictureId = IDB_ACTION_INSTALL});
     int clicks = 0;
     button.OnClick = [&] { ++clicks; };
     form.Show();
@@ -268,11 +258,10 @@ bool Checked(HWND item) {
 
 TEST(RadioGroup, TheUsersChoiceSelectsOneItemAndFiresOnClickOncePerChange) {
     TTestForm form;
-    auto params = At<TRadioGroupParams>({10, 10, 380, 70});
-    params.Caption = L"Угода";
-    params.Items = {L"Я згоден", L"Я не згоден"};
-    params.ItemIndex = 1;
-    TRadioGroup group(form, params);
+    TRadioGroup group(form, {.Bounds = {10, 10, 380, 70},
+                             .Caption = L"Угода",
+                             .Items = {L"Я згоден", L"Я не згоден"},
+                             .ItemIndex = 1});
     int clicks = 0;
     group.OnClick = [&] { ++clicks; };
     form.Show();
@@ -302,6 +291,166 @@ TEST(RadioGroup, TheUsersChoiceSelectsOneItemAndFiresOnClickOncePerChange) {
     EXPECT_EQ(group.ItemIndex(), -1);
 }
 
+// ---- Keyboard
+
+// A form with a default button and another one on a panel, a link and a label, each button
+// counting its presses.
+class KeyboardTest : public testing::Test {
+protected:
+    KeyboardTest() {
+        FDefault.OnClick = [this] { ++FDefaultPresses; };
+        FOther.OnClick = [this] { ++FOtherPresses; };
+        FLink.OnClick = [this] { ++FLinkPresses; };
+        FForm.SetDefaultButton(&FDefault);
+        FForm.Show();
+        ProcessMessagesAsTheProgram();
+    }
+    // The key as the window gets it, whether it has the focus or not.
+    void Post(HWND target, WORD key) {
+        PostKey(target, key);
+        ProcessMessagesAsTheProgram();
+    }
+    void Press(HWND focus, WORD key) {
+        SetFocus(focus);
+        Post(focus, key);
+    }
+
+    TTestForm FForm;
+    TPanel FPanel{FForm, {.Bounds = {0, 0, 400, 100}}};
+    TButton FDefault{FPanel, {.Bounds = {10, 10, 90, 25}, .Caption = L"&Далі"}};
+    TButton FOther{FPanel, {.Bounds = {110, 10, 90, 25}, .Caption = L"В&ихід"}};
+    THyperlinkLabel FLink{FForm, {.Bounds = {10, 120, 200, 20}, .Caption = L"Продукти НОРВІК"}};
+    TLabel FLabel{FForm, {.Bounds = {10, 150, 200, 20}, .Caption = L"Текст"}};
+    int FDefaultPresses = 0, FOtherPresses = 0, FLinkPresses = 0;
+};
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedOrTheDefaultButtonOnlyWhileTheUserCanReachIt) {
+    Press(FLabel.Handle(), VK_RETURN);
+    EXPECT_EQ(FDefaultPresses, 1) << "away from the buttons, the default one";
+    Press(FOther.Handle(), VK_RETURN);
+    EXPECT_EQ(FOtherPresses, 1) << "the focused button";
+    EXPECT_EQ(FDefaultPresses, 1);
+    Press(FLink.Handle(), VK_RETURN);
+    EXPECT_EQ(FLinkPresses, 1) << "a link is pressed like a button";
+
+    FDefault.SetEnabled(false);
+    Press(FLabel.Handle(), VK_RETURN);
+    FDefault.SetEnabled(true);
+    FDefault.SetVisible(false);
+    Press(FLabel.Handle(), VK_RETURN);
+    FDefault.SetVisible(true);
+    FPanel.SetVisible(false);
+    Press(FLabel.Handle(), VK_RETURN);
+    FPanel.SetVisible(true);
+    FForm.SetDefaultButton(nullptr);
+    Press(FLabel.Handle(), VK_RETURN);
+    EXPECT_EQ(FDefaultPresses, 1) << "disabled, hidden, on a hidden panel or no default at all: nothing";
+}
+
+TEST_F(KeyboardTest, SpaceAndTabReachOnlyWhatTheUserCanSee) {
+    Press(FOther.Handle(), VK_SPACE);
+    EXPECT_EQ(FOtherPresses, 1);
+    // The focus stays on a button whose panel is hidden under it; Space must not press it.
+    SetFocus(FOther.Handle());
+    FPanel.SetVisible(false);
+    Post(FOther.Handle(), VK_SPACE);
+    EXPECT_EQ(FOtherPresses, 1);
+    FPanel.SetVisible(true);
+
+    Press(FOther.Handle(), VK_TAB);
+    EXPECT_EQ(GetFocus(), FLink.Handle()) << "a link is a tab stop";
+    Post(FLink.Handle(), VK_SPACE);
+    EXPECT_EQ(FLinkPresses, 1);
+    FLink.SetVisible(false);
+    Press(FOther.Handle(), VK_TAB);
+    EXPECT_NE(GetFocus(), FLink.Handle()) << "a hidden link is passed over";
+
+    // A form keeps the focus on what the user can reach.
+    FLink.SetVisible(true);
+    SetFocus(FOther.Handle());
+    FPanel.SetVisible(false);
+    FForm.EnsureFocus();
+    EXPECT_EQ(GetFocus(), FLink.Handle());
+}
+
+TEST_F(KeyboardTest, HotKeysAreComparedByCharacterInEitherCase) {
+    FOther.SetText(L"Ні && так &всім");  // "&&" is a plain "&"
+    const struct {
+        WORD Key;
+        wchar_t Character;
+        int Default, Other;
+    } cases[] = {
+        {'L', L'д', 1, 0}, {'L', L'Д', 2, 0}, {'D', L'в', 2, 1}, {'Y', L'н', 2, 1},
+    };
+    for (const auto& c : cases) {
+        PostAltCharacter(FLabel.Handle(), c.Key, c.Character);
+        ProcessMessagesAsTheProgram();
+        EXPECT_EQ(FDefaultPresses, c.Default) << static_cast<int>(c.Character);
+        EXPECT_EQ(FOtherPresses, c.Other) << static_cast<int>(c.Character);
+    }
+    FDefault.SetEnabled(false);
+    PostAltCharacter(FLabel.Handle(), 'L', L'д');
+    ProcessMessagesAsTheProgram();
+    EXPECT_EQ(FDefaultPresses, 2) << "a disabled button has no hot key";
+}
+
+// ---- Errors in handlers
+
+TEST(ErrorsInHandlers, WhatAHandlerThrowsEndsInTheErrorBoxAndTheFormGoesOn) {
+    Application().SetTitle(L"НОРВІК");
+    TTestForm form;
+    TButton button(form, {.Bounds = {10, 10, 90, 25}, .Caption = L"&Далі"});
+    TToolButton tool(form, {.Bounds = {110, 10, 50, 50}, .PictureId = IDB_ACTION_INSTALL});
+    form.SetDefaultButton(&button);
+    form.Show();
+    bool fail = true;
+    int presses = 0;
+    button.OnClick = [&] {
+        if (fail) throw std::runtime_error("boom");
+        ++presses;
+    };
+    tool.OnClick = [&] {
+        if (fail) throw EConvertError(L"'десять' is not a valid integer value");
+        ++presses;
+    };
+    const auto click = [](HWND control) {
+        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ProcessMessagesAsTheProgram();
+    };
+    const struct {
+        const char* Case;
+        std::function<void()> Action;
+        std::wstring Text;
+    } cases[] = {
+        {"a click in a window procedure", [&] { click(button.Handle()); }, L"std::runtime_error: boom"},
+        {"Enter in the message loop",
+         [&] {
+             PostKey(form.Handle(), VK_RETURN);
+             ProcessMessagesAsTheProgram();
+         },
+         L"std::runtime_error: boom"},
+        {"a tool button's click", [&] { click(tool.Handle()); },
+         L"EConvertError: 'десять' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        std::wstring caption, text;
+        RunWithDriver(c.Action, [&](HWND box) {
+            caption = WindowText(box);
+            for (const TWindowInfo& control : ChildControls(box, L"Static")) text += control.Text;
+            ClickButton(ChildControls(box, L"Button").front().Handle);
+        });
+        EXPECT_EQ(caption, L"НОРВІК");
+        EXPECT_EQ(text, c.Text);
+        ASSERT_TRUE(IsWindow(form.Handle()));
+    }
+    fail = false;
+    click(button.Handle());
+    click(tool.Handle());
+    EXPECT_EQ(presses, 2) << "the form goes on";
+}
+
 // ---- Rich text
 
 std::wstring RichText(HWND edit) {
@@ -324,7 +473,7 @@ bool IsBold(HWND edit, int from, int to) {
 TEST(RichEdit, LoadsRichTextWithItsFormattingAndPlainTextInItsEncoding) {
     TTempFolder folder;
     TTestForm form;
-    TRichEdit edit(form, At<TControlParams>({10, 10, 380, 200}));
+    TRichEdit edit(form, {.Bounds = {10, 10, 380, 200}});
     EXPECT_TRUE(GetWindowLongW(edit.Handle(), GWL_STYLE) & ES_READONLY);
 
     WriteBytes(folder / L"licence.rtf",
@@ -361,7 +510,7 @@ TEST(RichEdit, LoadsRichTextWithItsFormattingAndPlainTextInItsEncoding) {
 
 TEST(ProgressBar, PositionStaysWithinTheRange) {
     TTestForm form;
-    TProgressBar bar(form, At<TControlParams>({10, 10, 157, 17}));
+    TProgressBar bar(form, {.Bounds = {10, 10, 157, 17}});
     EXPECT_EQ(bar.Max(), 100);
     bar.SetMax(40);
     bar.SetPosition(25);
@@ -370,30 +519,23 @@ TEST(ProgressBar, PositionStaysWithinTheRange) {
     bar.SetPosition(41);
     EXPECT_EQ(bar.Position(), 40);
     bar.SetVisible(false);
-    EXPECT_FALSE(bar.Visible());
+    EXPECT_FALSE(IsWindowVisible(bar.Handle()));
 }
 
 // ---- Backgrounds and pictures
 
 TEST(TiledBackground, PaintsTheTextureAndItsControlsShowItAlignedBehindThem) {
     TTestForm form;
-    auto backgroundParams = At<TTiledBackgroundParams>({0, 0, 400, 300});
-    backgroundParams.TextureId = IDB_WELCOME_TEXTURE;
-    TTiledBackground background(form, backgroundParams);
+    TTiledBackground background(form, {.Bounds = {0, 0, 400, 300}, .TextureId = IDB_WELCOME_TEXTURE});
     // Inside a panel of its own colour the texture gives way to that colour.
-    TPanel panel(background, At<TControlParams>({300, 200, 80, 80}));
+    TPanel panel(background, {.Bounds = {300, 200, 80, 80}});
     panel.SetColor(RGB(255, 255, 255));
-    auto labelParams = At<TLabelParams>({37, 53, 150, 40});
-    labelParams.Caption = L"Ab";
-    TLabel onTexture(background, labelParams);
-    labelParams.Bounds = {5, 5, 60, 30};
-    TLabel onPanel(panel, labelParams);
-    auto pictureParams = At<TPictureParams>({170, 20, 150, 147});
-    pictureParams.PictureId = IDB_WELCOME_LOGO;
-    TPicture logo(background, pictureParams);
+    TLabel onTexture(background, {.Bounds = {37, 53, 150, 40}, .Caption = L"Ab"});
+    TLabel onPanel(panel, {.Bounds = {5, 5, 60, 30}, .Caption = L"Ab"});
+    TPicture logo(background, {.Bounds = {170, 20, 150, 147}, .PictureId = IDB_WELCOME_LOGO});
     form.Show();
 
-    const TBitmap& texture = background.Texture();
+    const TBitmap texture = TBitmap::FromResource(IDB_WELCOME_TEXTURE);
     ASSERT_EQ(texture.Width(), 128);
     const auto texturePixel = [&](int x, int y) { return ToColorRef(BitmapPixel(texture, x % 128, y % 128)); };
     const HWND area = background.Handle();
@@ -403,7 +545,7 @@ TEST(TiledBackground, PaintsTheTextureAndItsControlsShowItAlignedBehindThem) {
     EXPECT_EQ(ScreenPixel(onTexture.Handle(), 140, 35), texturePixel(37 + 140, 53 + 35));
     EXPECT_EQ(ScreenPixel(onPanel.Handle(), 55, 25), RGB(255, 255, 255));
     // The logo blended over the texture: clear corners, the mark and the word mark.
-    const TBitmap& picture = logo.Picture();
+    const TBitmap picture = TBitmap::FromResource(IDB_WELCOME_LOGO);
     for (const POINT& p : {POINT{1, 1}, POINT{75, 52}, POINT{75, 70}, POINT{20, 130}, POINT{60, 130}}) {
         const COLORREF expected = Blend(BitmapPixel(picture, p.x, p.y), texturePixel(170 + p.x, 20 + p.y));
         EXPECT_TRUE(CloseColors(ScreenPixel(logo.Handle(), p.x, p.y), expected)) << p.x << "," << p.y;
@@ -412,7 +554,7 @@ TEST(TiledBackground, PaintsTheTextureAndItsControlsShowItAlignedBehindThem) {
 
 TEST(Bevel, DrawsAnEtchedLineAlongItsTop) {
     TTestForm form;
-    TBevel bevel(form, At<TControlParams>({10, 10, 200, 9}));
+    TBevel bevel(form, {.Bounds = {10, 10, 200, 9}});
     form.Show();
     EXPECT_EQ(ScreenPixel(bevel.Handle(), 100, 0), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(ScreenPixel(bevel.Handle(), 100, 1), GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "gui/Form.h"
@@ -223,32 +224,31 @@ TEST(XProgressCaptionTest, CaptionIsDrawnInTheMiddle) {
 // A progress control on a form of its own.
 class XProgressControlTest : public testing::Test {
 protected:
-    XProgressControlTest() : FForm({.Caption = {}, .ClientWidth = 200, .ClientHeight = 60}), FProgress(FForm, Params()) {
-        FProgress.OnChange = [this] { FChanges.push_back(FProgress.Properties().Position); };
-    }
-    static TXProgressParams Params() {
-        TXProgressParams params;
-        params.Bounds.Left = 10;
-        params.Bounds.Top = 10;
-        return params;
+    XProgressControlTest() : FForm({.Caption = {}, .ClientWidth = 200, .ClientHeight = 60}) {}
+
+    // A control at (10, 10) of the default size.
+    TXProgress& Create(const TXProgressProperties& properties) {
+        TXProgressParams params{.Properties = properties};
+        params.Bounds.Left = params.Bounds.Top = 10;
+        FProgress = std::make_unique<TXProgress>(FForm, params);
+        FProgress->OnChange = [this] { FChanges.push_back(FProgress->Properties().Position); };
+        return *FProgress;
     }
 
     TForm FForm;
-    TXProgress FProgress;
+    std::unique_ptr<TXProgress> FProgress;
     std::vector<int> FChanges;
 };
 
-TEST_F(XProgressControlTest, MaxAndPositionKeepPositionWithinTheEnd) {
-    EXPECT_EQ(FProgress.Properties().Position, 50);
-    FProgress.SetMax(40);
-    EXPECT_EQ(FProgress.Properties().Max, 40);
-    EXPECT_EQ(FProgress.Properties().Position, 40);
-    FProgress.SetPosition(70);
-    EXPECT_EQ(FProgress.Properties().Position, 40);
-    FProgress.SetMax(200);
-    FProgress.SetPosition(-5);
-    EXPECT_EQ(FProgress.Properties().Position, -5);
-    EXPECT_EQ(FChanges, (std::vector<int>{40, 40, -5}));
+TEST_F(XProgressControlTest, PositionStaysWithinTheEnd) {
+    TXProgress& progress = Create({.Max = 40});
+    EXPECT_EQ(progress.Properties().Max, 40);
+    EXPECT_EQ(progress.Properties().Position, 40) << "a Max below the default Position 50 brings it down";
+    progress.SetPosition(70);
+    EXPECT_EQ(progress.Properties().Position, 40);
+    progress.SetPosition(-5);
+    EXPECT_EQ(progress.Properties().Position, -5);
+    EXPECT_EQ(FChanges, (std::vector<int>{40, -5}));
 }
 
 TEST_F(XProgressControlTest, BorderWidthMustFitInsideTheControl) {
@@ -256,29 +256,25 @@ TEST_F(XProgressControlTest, BorderWidthMustFitInsideTheControl) {
     const struct {
         int Value, Expected;
     } cases[] = {{3, 3}, {height - 1, height - 1}, {height, 1}, {20 * height, 1}, {0, 1}, {-2, 1}};
-    for (const auto& c : cases) {
-        FProgress.SetBorderWidth(c.Value);
-        EXPECT_EQ(FProgress.Properties().BorderWidth, c.Expected) << c.Value;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Create({.BorderWidth = c.Value}).Properties().BorderWidth, c.Expected) << c.Value;
 }
 
 TEST_F(XProgressControlTest, NewControlIs150By16AndPaintsAtOnce) {
-    EXPECT_EQ(FProgress.Bounds().Width, 150);
-    EXPECT_EQ(FProgress.Bounds().Height, 16);
+    TXProgress& progress = Create({.BackgroundColor = kBackground, .BarColor = kBar, .BarType = brNormal});
+    EXPECT_EQ(progress.Bounds().Width, 150);
+    EXPECT_EQ(progress.Bounds().Height, 16);
     ShowWindow(FForm.Handle(), SW_SHOWNOACTIVATE);
     UpdateWindow(FForm.Handle());
-    FProgress.SetBackgroundColor(kBackground);
-    FProgress.SetBarColor(kBar);
-    FProgress.SetBarType(brNormal);
-    FProgress.SetPosition(100);
-    // Read back from the screen without handling any message: the setters painted already.
-    HDC dc = GetDC(FProgress.Handle());
+    progress.SetPosition(100);
+    // Read back from the screen without handling any message: SetPosition painted already.
+    HDC dc = GetDC(progress.Handle());
     const int middle = ScaleByDpi(16) / 2;
     const COLORREF bar = GetPixel(dc, ScaleByDpi(150) / 2, middle);
     const COLORREF frame = GetPixel(dc, 0, middle);
-    FProgress.SetPosition(0);
+    progress.SetPosition(0);
     const COLORREF empty = GetPixel(dc, ScaleByDpi(150) / 2, middle);
-    ReleaseDC(FProgress.Handle(), dc);
+    ReleaseDC(progress.Handle(), dc);
     EXPECT_EQ(bar, kBar);
     EXPECT_EQ(frame, kFrameGrey);
     EXPECT_EQ(empty, kBackground);

@@ -1,9 +1,11 @@
 // The XML log: the exact document text, what survives a round trip through a real XML parser,
-// the file rewritten after every entry (also when the writer is killed), and secrets masked where
-// they stand.
+// the file brought up to date after every entry (in place or whole, also when the writer is
+// killed), and secrets masked where they stand.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <functional>
 
 #include "ChildProcess.h"
 #include "ConfigFixture.h"
@@ -16,6 +18,7 @@
 #include "util/Clock.h"
 #include "util/Text.h"
 #include "util/FileSystem.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -139,6 +142,146 @@ TEST(LogFileList, FileHoldsTheWholeTreeAfterEveryEntry) {
     expectFileMatchesTree("after a part was serialised on its own");
 }
 
+// The file's identity: an update in place keeps it, a temporary file put in the file's place has its own.
+ULONGLONG FileIndex(const std::wstring& path) {
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    TUniqueFile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &information))
+        ADD_FAILURE() << "no file index, error " << GetLastError();
+    return (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+}
+
+// After every entry the file is the document of the tree, byte for byte. What changed near the end
+// of the document is written over the end of the same file; a change with more than 64 KiB of the
+// document after it, or a file that is not as the log left it, gets a whole new file.
+TEST(LogFileList, FileIsUpdatedInPlaceWhenTheChangeIsNearItsEnd) {
+    TTempFolder temp;
+    const std::wstring file = temp / L"run.xml";
+    TTimedNode main(L"Main", L"");
+    TNodeList& server = main.Add(std::make_unique<TTimedNode>(L"TServerInstall", L"Сервер"));
+    TNodeList& arm = main.Add(std::make_unique<TTimedNode>(L"TArmInstall", L"Програма"));
+    TNodeList& scheme = main.Add(std::make_unique<TTimedNode>(L"TSchemeInstall", L"Схема"));
+    TLogTarget serverLog(server, file), armLog(arm, file), schemeLog(scheme, file);
+    TNodeList* event = nullptr;
+    const auto addEvent = [&] {
+        auto entry = std::make_unique<TTimedNode>(L"InstallEvent", L"OnBeforeInstall");
+        event = entry.get();
+        armLog.AddLogNode(std::move(entry));
+    };
+    const auto addFileEntry = [&] {
+        auto entry = std::make_unique<TTimedNode>(L"File", L"");
+        entry->Add(std::make_unique<TNodeList>(L"Description", L"Опис & <опис>"));
+        entry->AddValue(L"");
+        EXPECT_FALSE(entry->ToXML().empty());  // its parts' text is kept for another depth
+        armLog.AddLogNode(std::move(entry));
+    };
+
+    armLog.LogText(L"один", L"");
+    ASSERT_EQ(ReadBytes(file), CopyOf(main)->ToXML());
+
+    enum TWay { InPlace, Replaced, Created };
+    const struct {
+        const char* Step;
+        std::function<void()> Log;
+        TWay Way;
+    } steps[] = {
+        {"an entry before a later operation", [&] { armLog.LogText(L"два", L"Step"); }, InPlace},
+        {"an entry of an earlier operation", [&] { serverLog.LogText(L"сервер", L""); }, InPlace},
+        {"an entry with children, serialised on its own first", addFileEntry, InPlace},
+        {"an entry that gets children later", addEvent, InPlace},
+        {"a one-line entry gains a child", [&] { TLogTarget(*event, file).LogText(L"вкладений", L"Result"); }, InPlace},
+        {"a written entry gains an attribute and an earlier operation an entry",
+         [&] {
+             event->AddAttribute(L"Late", L"так");
+             serverLog.LogText(L"ще", L"Step");
+         },
+         InPlace},
+        {"an entry that was logged into a file of its own first",
+         [&] {
+             auto part = std::make_unique<TTimedNode>(L"InstallEvent", L"OnAfterInstall");
+             TLogTarget(*part, temp / L"part.xml").LogText(L"окремо", L"");
+             TNodeList& added = *part;
+             armLog.AddLogNode(std::move(part));
+             TLogTarget(added, file).LogText(L"разом", L"");
+         },
+         InPlace},
+        {"an operation with entries gains an attribute",
+         [&] {
+             arm.AddAttribute(L"Result", L"True");
+             schemeLog.LogText(L"схема", L"");
+         },
+         InPlace},
+        {"an entry in the middle of an operation gains a child",
+         [&] {
+             armLog.LogText(L"після події", L"");
+             TLogTarget(*event, file).LogText(L"другий", L"Result");
+         },
+         InPlace},
+        {"over 64 KiB of entries, each at the end",
+         [&] {
+             for (int i = 0; i < 300; ++i) schemeLog.LogText(std::wstring(250, L'ж'), L"Step");
+         },
+         InPlace},
+        {"an entry before them", [&] { armLog.LogText(L"далеко", L""); }, Replaced},
+        {"an entry after them", [&] { schemeLog.LogText(L"знову", L""); }, InPlace},
+        {"the start tag of their operation",
+         [&] {
+             scheme.AddAttribute(L"Result", L"True");
+             schemeLog.LogText(L"кінець", L"");
+         },
+         Replaced},
+        {"the file was changed by someone else",
+         [&] {
+             WriteBytes(file, ReadBytes(file) + "\r\n");
+             schemeLog.LogText(L"після зміни", L"");
+         },
+         Replaced},
+        {"the tree was written to another file in between",
+         [&] {
+             TLogTarget(scheme, temp / L"other.xml").LogText(L"в інший файл", L"");
+             EXPECT_EQ(ReadBytes(temp / L"other.xml"), CopyOf(main)->ToXML());
+             schemeLog.LogText(L"назад", L"");
+         },
+         Replaced},
+        {"the file was deleted",
+         [&] {
+             DeleteFileW(file.c_str());
+             schemeLog.LogText(L"після видалення", L"");
+         },
+         Created},
+        {"and in place again", [&] { schemeLog.LogText(L"останній", L""); }, InPlace},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Step);
+        const ULONGLONG before = FileIndex(file);
+        step.Log();
+        ASSERT_EQ(ReadBytes(file), CopyOf(main)->ToXML());
+        EXPECT_FALSE(FileExists(file + L".tmp"));
+        if (step.Way == InPlace) EXPECT_EQ(FileIndex(file), before) << "the file was replaced";
+        if (step.Way == Replaced) EXPECT_NE(FileIndex(file), before) << "the file was changed in place";
+    }
+}
+
+// While another program holds the log file open without letting others write, an entry fails
+// with the system's message; the next one, once the file is free, writes the whole document.
+TEST(LogFileList, AnEntryThatCouldNotBeWrittenIsWrittenWithTheNext) {
+    TTempFolder temp;
+    const std::wstring file = temp / L"run.xml";
+    TTimedNode main(L"Main", L"");
+    TLogTarget log(main.Add(std::make_unique<TTimedNode>(L"TArmInstall", L"Програма")), file);
+    log.LogText(L"один", L"");
+    {
+        TUniqueFile reader(
+            CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        EXPECT_THROW(log.LogText(L"два", L""), EOSError);
+        EXPECT_FALSE(FileExists(file + L".tmp"));
+    }
+    log.LogText(L"три", L"");
+    EXPECT_EQ(ReadBytes(file), CopyOf(main)->ToXML());
+}
+
 TEST(LogFileList, SecretsAreMaskedWhereTheyStandInTheTextsThatHoldThem) {
     TTempFolder temp;
     const std::wstring file = temp / L"run.xml";
@@ -214,21 +357,53 @@ TEST_F(RunLogTest, OperationsLogUnderMainIntoTheRunsLogFile) {
     EXPECT_TRUE(entries[0].Attribute(L"TIME").has_value());
 }
 
-// The texts of the "Step" entries in a log the writer program left, which must parse.
-std::vector<std::wstring> StepsInLog(const std::wstring& file) {
-    std::vector<std::wstring> steps;
+// What a writer killed at some moment left: the log must parse, and hold the writer's entries
+// in order up to some point, each as complete as the entries after it require.
+struct TKilledWriterLog {
+    std::vector<std::wstring> Steps;  // the texts of the "Step" entries
+    std::vector<bool> Detailed;       // whether each has its child "Detail"
+    std::vector<bool> Checked;        // whether each has its attribute "Checked"
+    std::vector<std::wstring> Marks;  // the texts of the "Mark" entries
+};
+
+// The element's own text, without its children's and the indentation around them.
+std::wstring OwnText(const TXmlNode& element) {
+    std::wstring text;
+    for (const TXmlNode& child : element.ChildNodes())
+        if (!child.IsElement()) text += child.Text();
+    return TrimText(text);
+}
+
+TKilledWriterLog ReadKilledWriterLog(const std::wstring& file) {
+    TKilledWriterLog log;
     try {
         const TXmlDocument document(FromUtf8(ReadBytes(file)));
-        for (const TXmlNode& step : Elements(Elements(document.DocumentElement()).at(0))) steps.push_back(step.Text());
+        const std::vector<TXmlNode> operations = Elements(document.DocumentElement());
+        if (operations.size() != 3) {
+            ADD_FAILURE() << "the log holds " << operations.size() << " operations";
+            return log;
+        }
+        for (const TXmlNode& mark : Elements(operations[0])) log.Marks.push_back(mark.Text());
+        for (const TXmlNode& step : Elements(operations[1])) {
+            log.Steps.push_back(OwnText(step));
+            const std::vector<TXmlNode> children = Elements(step);
+            log.Detailed.push_back(children.size() == 1 && children[0].NodeName() == L"Detail");
+            log.Checked.push_back(step.Attribute(L"Checked").has_value());
+        }
     } catch (const Exception& error) {
         ADD_FAILURE() << "the log left on disk is no document: " << testing::PrintToString(error.Message());
     }
-    return steps;
+    return log;
 }
 
+// The writer logs in every way the file is updated: new entries before a later operation's, a
+// written entry that gains a child or an attribute, an entry far back that makes all after it be
+// written again (in place while that is short, through a temporary file once the log is long).
+// Killed at a spread of moments, it must leave a document with its entries in order, each whole.
 TEST(LogFileKill, AKilledWriterLeavesACompleteLogOfItsFirstEntries) {
     const std::wstring program = TestBinDir() + L"\\tests\\fixture_logwriter.exe";
-    for (const DWORD delayMs : {0, 20, 75, 200, 450}) {
+    for (const DWORD delayMs : {0, 5, 10, 20, 35, 50, 75, 100, 150, 200, 300, 450, 700}) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
         TTempFolder temp;
         const std::wstring file = temp / L"run.xml";
         TChildProcess writer(program, {{L"NORVIK_LOG_FILE", file}});
@@ -237,10 +412,20 @@ TEST(LogFileKill, AKilledWriterLeavesACompleteLogOfItsFirstEntries) {
         ASSERT_FALSE(writer.WaitForExit(0).has_value()) << "the writer ended before it was killed";
         writer.Terminate();
 
-        const std::vector<std::wstring> steps = StepsInLog(file);
-        ASSERT_FALSE(steps.empty()) << delayMs;
-        for (size_t i = 0; i < steps.size(); ++i)
-            ASSERT_EQ(steps[i], L"entry " + std::to_wstring(i)) << "killed after " << delayMs << " ms";
+        const TKilledWriterLog log = ReadKilledWriterLog(file);
+        const size_t count = log.Steps.size();
+        ASSERT_GT(count, 0u);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(log.Steps[i], L"entry " + std::to_wstring(i));
+            // Only the last entry may lack what the writer gave it after it was written.
+            if (i + 1 == count) break;
+            ASSERT_EQ(log.Detailed[i], i % 3 == 1) << i;
+            ASSERT_EQ(log.Checked[i], i % 3 == 2) << i;
+        }
+        // A mark follows every 50th step; the one after the last step may be missing.
+        ASSERT_GE(log.Marks.size(), (count - 1) / 50);
+        ASSERT_LE(log.Marks.size(), count / 50);
+        for (size_t i = 0; i < log.Marks.size(); ++i) ASSERT_EQ(log.Marks[i], L"крок " + std::to_wstring(i * 50 + 49));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/Form.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -173,6 +175,34 @@ HWND FocusedWindow(HWND topLevel) {
 void PostKey(HWND target, WORD key) {
     PostMessageW(target, WM_KEYDOWN, key, KeyLParam(key, false));
     PostMessageW(target, WM_KEYUP, key, KeyLParam(key, true));
+}
+
+void PostAltCharacter(HWND target, WORD key, wchar_t character) {
+    constexpr LPARAM altHeld = 1 << 29;
+    PostMessageW(target, WM_SYSKEYDOWN, key, KeyLParam(key, false) | altHeld);
+    PostMessageW(target, WM_SYSCHAR, character, KeyLParam(key, false) | altHeld);
+    PostMessageW(target, WM_SYSKEYUP, key, KeyLParam(key, true) | altHeld);
+}
+
+void SendKey(WORD key) {
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+void ProcessMessagesAsTheProgram() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the test's own loop
+            break;
+        }
+        DispatchWithPreview(msg);
+    }
 }
 
 // Threads that share one input state share one keyboard state; setting it from here is then

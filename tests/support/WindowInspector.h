@@ -52,6 +52,16 @@ void ClickButton(HWND button);
 HWND FocusedWindow(HWND topLevel);
 // Posts a key press and release to the window, as the keyboard would.
 void PostKey(HWND target, WORD key);
+// Posts what a keyboard delivers for Alt with `key` while a layout is active in which that key
+// gives `character` (the key L gives "д" in the Ukrainian one): the key's messages and the
+// character. Wine follows the X server's keymap, whatever layout the program activates, so a
+// test cannot have Cyrillic characters typed.
+void PostAltCharacter(HWND target, WORD key, wchar_t character);
+// Presses and releases a key through the system's input, to whatever window has the focus.
+void SendKey(WORD key);
+// Handles the pending messages of the calling thread as the program's message loop does: key
+// preview by the form, then the dialog keys (Tab, arrows, hot keys).
+void ProcessMessagesAsTheProgram();
 
 // Holds modifier keys (VK_CONTROL, VK_SHIFT, VK_MENU) down in the keyboard state of the thread
 // that owns the window, for the life of the object. Posted keys do not change the keyboard

@@ -1,36 +1,40 @@
-// The wizard controller's state machine, driven through its page, button and view interfaces.
+// The wizard controller's state machine, driven through its page, button and view interfaces,
+// with settings of its own: no window and no configuration.
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "ConfigFixture.h"
-#include "WindowInspector.h"
-#include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "wizard/WizardController.h"
 
 namespace {
 
 struct TFakeButton : IWizardButton {
-    bool Visible = false, Enabled = false;
+    bool Visible = false, Enabled = false, Default = false;
     std::wstring Caption;
     std::function<void()> Handler;
     void SetVisible(bool visible) override { Visible = visible; }
     void SetEnabled(bool enabled) override { Enabled = enabled; }
     void SetCaption(const std::wstring& caption) override { Caption = caption; }
+    void SetDefault(bool isDefault) override { Default = isDefault; }
     void SetOnClick(std::function<void()> handler) override { Handler = std::move(handler); }
     void Click() override { Handler(); }
 };
 
 struct TFakeView : IWizardView {
-    TWizardStep* Shown = nullptr;
+    IWizardStepView* Shown = nullptr;
     std::wstring Title;
-    int HelpContext = -1, WaitTotal = 0, WaitPosition = 0, Closes = 0;
-    bool WaitMode = false;
+    int HelpContext = -1, WaitTotal = 0, WaitPosition = 0, Closes = 0, Confirmations = 0, Focusings = 0;
+    bool WaitMode = false, ConfirmAnswer = false;
     std::wstring WaitText;
-    void ShowStep(TWizardStep& step) override { Shown = &step; }
+    void ShowStep(IWizardStepView& step) override { Shown = &step; }
+    void FocusPage() override { ++Focusings; }
     void SetTitle(const std::wstring& title) override { Title = title; }
     void SetHelpContext(int context) override { HelpContext = context; }
+    bool ConfirmClose() override {
+        ++Confirmations;
+        return ConfirmAnswer;
+    }
     void Close() override { ++Closes; }
     void SetWaitMode(bool show) override { WaitMode = show; }
     void SetWaitText(const std::wstring& text) override { WaitText = text; }
@@ -38,14 +42,24 @@ struct TFakeView : IWizardView {
     void SetWaitTotal(int value) override { WaitTotal = value; }
 };
 
+struct TFakeStepView : IWizardStepView {
+    bool Visible = false;
+    std::wstring HeaderBold, Header;
+    void SetVisible(bool visible) override { Visible = visible; }
+    void SetHeader(const std::wstring& bold, const std::wstring& caption) override {
+        HeaderBold = bold;
+        Header = caption;
+    }
+};
+
 // A page whose answers the test sets; it records what the controller asked of it.
 struct TFakeStep : TWizardStep {
     explicit TFakeStep(INavigationControler& navigation) : TWizardStep(navigation) {}
     bool Needed = true, MayGoNext = true, MayClose = true;
     int Entered = 0, Initialized = 0, LeftForward = 0, LeftBackward = 0;
-    std::wstring HeaderBold, Header;
-    bool (*NeededWhen)() = nullptr;
+    TFakeStepView FakeView;
 
+    IWizardStepView& View() override { return FakeView; }
     void InitializePage() override { ++Initialized; }
     void EnterPage() override {
         TWizardStep::EnterPage();
@@ -56,10 +70,6 @@ struct TFakeStep : TWizardStep {
     void LeaveForward() override { ++LeftForward; }
     void LeaveBackward() override { ++LeftBackward; }
     bool IsPageNeeded() override { return Needed; }
-    void SetHeader(const std::wstring& bold, const std::wstring& caption) override {
-        HeaderBold = bold;
-        Header = caption;
-    }
 };
 
 struct TFakeProgressStep : TFakeStep, IProgressStep {
@@ -73,24 +83,43 @@ struct TFakeProgressStep : TFakeStep, IProgressStep {
     }
 };
 
-class ControllerTest : public TConfigFixture {
-protected:
-    ControllerTest() {
-        TConfigText config;
-        config.Tree = L"<Node Components=\"TArm1Props\"/>";
-        config.Components = ArmElement(L"Arm1Props", L"Програма", L"App", L" DefaultInstallPath=\"C:\\Prog\"");
-        Initialize(config.Text());
-    }
+struct TFakeOptions : IOptionsStep, IWizardOptions {
+    std::wstring GetDBTemplateFileName() override { return L"General.dbt"; }
+    int GetDBPort() override { return 1522; }
+    std::wstring GetSysPassword() override { return L"секрет"; }
+    IWizardOptions& GetOptions() override { return *this; }
+    int GetShortcutsForAllUsers() override { return 1; }
+    bool GetDesktopShortcut() override { return true; }
+    bool GetStartMenuShortcut() override { return false; }
+    bool GetAddToFirewall() override { return true; }
+};
 
+TWizardSettings Settings() {
+    TWizardSettings settings{.InstallerTitle = L"Тест"};
+    settings.Pages[wpWelcome] = {.Caption = L"Опис 1", .HelpContext = 101};
+    settings.Pages[wpActionSelect] = {.CaptionBold = L"Заголовок 3", .Caption = L"Опис 3", .HelpContext = 103};
+    settings.DefaultInstallPath = [](TOperationType type) {
+        return type == otFirstARM ? L"C:\\Prog" : L"";
+    };
+    return settings;
+}
+
+class ControllerTest : public testing::Test {
+protected:
     // A controller over fake pages for the given identifiers (all of them when none are given).
     void Create(std::vector<TWizardPages> registered = {WizardRegistrationOrder.begin(), WizardRegistrationOrder.end()}) {
         FController = std::make_unique<TWizardControler>(
-            FView, std::array<IWizardButton*, 3>{&FButtons[0], &FButtons[1], &FButtons[2]},
-            [&](TWizardPages id, INavigationControler& navigation) -> std::unique_ptr<TWizardStep> {
+            FView, std::array<IWizardButton*, 3>{&FButtons[0], &FButtons[1], &FButtons[2]}, Settings(),
+            [&](TWizardPages id, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 if (std::find(registered.begin(), registered.end(), id) == registered.end()) return nullptr;
-                std::unique_ptr<TFakeStep> step = id == wpProgressInstall
-                                                      ? std::make_unique<TFakeProgressStep>(navigation)
-                                                      : std::make_unique<TFakeStep>(navigation);
+                std::unique_ptr<TFakeStep> step;
+                if (id == wpProgressInstall) {
+                    auto progress = std::make_unique<TFakeProgressStep>(controler);
+                    controler.RegisterProgressStep(*progress, *progress);
+                    step = std::move(progress);
+                } else {
+                    step = std::make_unique<TFakeStep>(controler);
+                }
                 FSteps[id] = step.get();
                 return step;
             });
@@ -100,6 +129,7 @@ protected:
     TWizardPages Current() const { return FController->CurrentPageId(); }
     TFakeButton& Prev() { return FButtons[wbPrev]; }
     TFakeButton& Next() { return FButtons[wbNext]; }
+    TFakeButton& Exit() { return FButtons[wbExit]; }
 
     TFakeView FView;
     std::array<TFakeButton, 3> FButtons;
@@ -113,10 +143,11 @@ TEST_F(ControllerTest, SearchPassesOverPagesNotNeededInTheDirectionOfTravel) {
         Step(id).Needed = false;
     FController->Start();
     EXPECT_EQ(Current(), wpWelcome);
-    EXPECT_EQ(FView.Shown, &Step(wpWelcome));
+    EXPECT_EQ(FView.Shown, &Step(wpWelcome).View());
 
     Next().Click();
     EXPECT_EQ(Current(), wpComponents) << "action selection is passed over";
+    EXPECT_EQ(FView.Shown, &Step(wpComponents).View());
     EXPECT_TRUE(FController->IsMovingForward());
     Next().Click();
     EXPECT_EQ(Current(), wpLicense);
@@ -157,26 +188,37 @@ TEST_F(ControllerTest, FirstAndLastPageButtonRule) {
     EXPECT_TRUE(Prev().Enabled);
 }
 
-TEST_F(ControllerTest, EnteringShowsButtonsAndInitialisesOnce) {
+TEST_F(ControllerTest, EnteringShowsButtonsMakesNextTheDefaultAndInitialisesOnce) {
     Create();
     FController->Start();
     FController->SetButtonVisible(wbExit, false);
+    FController->SetDefaultButton(std::nullopt);
+    EXPECT_FALSE(Next().Default);
+    FController->SetDefaultButton(wbExit);
+    EXPECT_TRUE(Exit().Default);
+    EXPECT_FALSE(Next().Default);
+
     Next().Click();
     Prev().Click();
     EXPECT_EQ(Step(wpWelcome).Entered, 2);
     EXPECT_EQ(Step(wpWelcome).Initialized, 1);
-    EXPECT_TRUE(FButtons[wbExit].Visible);
+    EXPECT_TRUE(Exit().Visible);
+    EXPECT_TRUE(Next().Default);
+    EXPECT_FALSE(Prev().Default);
+    EXPECT_FALSE(Exit().Default);
+    EXPECT_EQ(FView.Focusings, 3) << "the focus is settled after every page entry";
 }
 
 TEST_F(ControllerTest, PagePropertiesSetHeaderTitleAndHelp) {
     Create();
     FController->Start();
     EXPECT_EQ(FView.Title, L"Тест") << "an empty CaptionBold leaves the installer title alone";
-    EXPECT_EQ(FView.HelpContext, 100 + wpWelcome);
+    EXPECT_EQ(FView.HelpContext, 101);
+    EXPECT_EQ(Step(wpWelcome).FakeView.Header, L"Опис 1");
     Next().Click();
     EXPECT_EQ(FView.Title, L"Тест: Заголовок 3");
-    EXPECT_EQ(Step(wpActionSelect).HeaderBold, L"Заголовок 3");
-    EXPECT_EQ(Step(wpActionSelect).Header, L"Опис 3");
+    EXPECT_EQ(Step(wpActionSelect).FakeView.HeaderBold, L"Заголовок 3");
+    EXPECT_EQ(Step(wpActionSelect).FakeView.Header, L"Опис 3");
     EXPECT_EQ(FView.HelpContext, 103);
 }
 
@@ -192,33 +234,26 @@ TEST_F(ControllerTest, WizardWithFewerPagesStopsAtItsLastPage) {
     EXPECT_EQ(Step(wpLicense).Entered, 1);
 }
 
-TEST_F(ControllerTest, ClosingAsksExceptOnTheLastPage) {
+TEST_F(ControllerTest, ClosingAsksTheViewExceptOnTheLastPage) {
     Create({wpWelcome, wpResult});
     FController->Start();
 
     Step(wpWelcome).MayClose = false;
-    EXPECT_FALSE(FController->CloseQuery()) << "a page that refuses is not asked about";
+    EXPECT_FALSE(FController->CloseQuery());
+    EXPECT_EQ(FView.Confirmations, 0) << "a page that refuses is not asked about";
     Step(wpWelcome).MayClose = true;
 
-    for (const auto& [button, expected] : {std::pair{L"Н&і", false}, std::pair{L"Т&ак", true}}) {
-        bool allowed = !expected;
-        std::wstring question;
-        RunWithDriver([&] { allowed = FController->CloseQuery(); },
-                      [&](HWND dialog) {
-                          EXPECT_EQ(WindowText(dialog), L"Підтвердження");
-                          for (const TWindowInfo& control : ChildControls(dialog))
-                              if (control.Text.find(L"припинити") != std::wstring::npos) question = control.Text;
-                          for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
-                              if (control.Text == button) ClickButton(control.Handle);
-                      });
-        EXPECT_EQ(allowed, expected);
-        EXPECT_EQ(question, L"Ви певні, що хочете припинити встановлення?");
+    for (const bool answer : {false, true}) {
+        FView.ConfirmAnswer = answer;
+        EXPECT_EQ(FController->CloseQuery(), answer);
     }
+    EXPECT_EQ(FView.Confirmations, 2);
 
     Next().Click();
     ASSERT_EQ(Current(), wpResult);
     EXPECT_TRUE(FController->CloseQuery());
-    FButtons[wbExit].Click();
+    EXPECT_EQ(FView.Confirmations, 2) << "the last page closes without asking";
+    Exit().Click();
     EXPECT_EQ(FView.Closes, 1);
 }
 
@@ -226,6 +261,7 @@ TEST_F(ControllerTest, WaitModeDisablesBackAndNext) {
     Create();
     FController->Start();
     Next().Click();
+    const int focusings = FView.Focusings;
     FController->SetWaitMode(true);
     FController->SetWaitText(L"Перевірка");
     FController->SetWaitTotal(7);
@@ -233,27 +269,43 @@ TEST_F(ControllerTest, WaitModeDisablesBackAndNext) {
     EXPECT_TRUE(FView.WaitMode);
     EXPECT_FALSE(Prev().Enabled);
     EXPECT_FALSE(Next().Enabled);
+    EXPECT_TRUE(Exit().Enabled);
     EXPECT_EQ(FView.WaitText, L"Перевірка");
     EXPECT_EQ(FView.WaitTotal, 7);
     EXPECT_EQ(FView.WaitPosition, 3);
     FController->SetWaitMode(false);
     EXPECT_TRUE(Prev().Enabled);
     EXPECT_TRUE(Next().Enabled);
+    EXPECT_EQ(FView.Focusings, focusings + 1) << "the focus is settled when the wait ends";
 }
 
-TEST_F(ControllerTest, ProgressCallsNeedAProgressPage) {
+TEST_F(ControllerTest, ProgressCallsGoToTheRegisteredProgressPageWhileItIsCurrent) {
     Create({wpWelcome, wpProgressInstall, wpResult});
     FController->Start();
     EXPECT_THROW(FController->SetProgressText(L"x"), EInvalidCast);
-    EXPECT_THROW(FController->GetDBPort(), EInvalidCast) << "no options page";
+    EXPECT_THROW(FController->GetPercent(), EInvalidCast);
 
-    GetInstallerCore().ActionType(iatInstall);
     Next().Click();
     ASSERT_EQ(Current(), wpProgressInstall);
     FController->SetProgress(40, L"Копіювання");
     FController->SetProgressText(L"Реєстрація");
     EXPECT_EQ(FController->GetPercent(), 40);
     EXPECT_EQ(static_cast<TFakeProgressStep&>(Step(wpProgressInstall)).Text, L"Реєстрація");
+
+    Next().Click();
+    ASSERT_EQ(Current(), wpResult);
+    EXPECT_THROW(FController->SetProgress(50, L""), EInvalidCast);
+}
+
+TEST_F(ControllerTest, OptionsAndDefaultPathsComeFromWhatTheControllerWasGiven) {
+    Create();
+    EXPECT_THROW(FController->GetDBPort(), EInvalidCast) << "no options page registered";
+    TFakeOptions options;
+    FController->RegisterOptionsStep(options);
+    EXPECT_EQ(FController->GetDBTemplateFileName(), L"General.dbt");
+    EXPECT_EQ(FController->GetDBPort(), 1522);
+    EXPECT_EQ(FController->GetSysPassword(), L"секрет");
+    EXPECT_EQ(&FController->GetOptions(), static_cast<IWizardOptions*>(&options));
     EXPECT_EQ(FController->GetDefaultInstallPath(otFirstARM), L"C:\\Prog");
 }
 

@@ -5,12 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <map>
+
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
-#include "gui/RichEdit.h"
 #include "gui/ToolButton.h"
 #include "wizard/InstallerWindows.h"
 #include "wizard/MainWindow.h"
@@ -28,17 +29,30 @@ const wchar_t* const InstalledKey = L"Software\\Karvel\\InstalledComponents\\";
 class TLastPage : public TfrmCustomWizardStep {
 public:
     using TfrmCustomWizardStep::TfrmCustomWizardStep;
-    void LeaveForward() override {}
-    void LeaveBackward() override {}
     bool IsPageNeeded() override { return true; }
+};
+
+// Stands in for a page whose check fails the first time with an error nobody handles.
+class TFailingPage : public TfrmCustomWizardStep {
+public:
+    using TfrmCustomWizardStep::TfrmCustomWizardStep;
+    bool IsPageNeeded() override { return true; }
+    bool CanGoNext() override {
+        if (FChecks++ == 0) throw EAssertionFailed(L"Шлях не перевірено");
+        return true;
+    }
+
+private:
+    int FChecks = 0;
 };
 
 class WizardWindowTest : public TConfigFixture {
 protected:
     ~WizardWindowTest() override { Application().DestroyMainForm(); }
 
-    // Opens the wizard on a configuration with two applications, an Instant Client and a server.
-    void Open(TConfigText config = {}) {
+    // Opens the wizard on a configuration with two applications, an Instant Client and a server;
+    // a page that fails once may stand in for the page of `failing`.
+    void Open(TConfigText config = {}, TWizardPages failing = wpNone) {
         if (config.Tree.empty()) {
             config.Tree = L"<Node Components=\"TArm1Props TArm2Props TInstantClient TServerProps\"/>";
             config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1") + ArmElement(L"Arm2Props", L"Другий", L"Arm2") +
@@ -50,11 +64,14 @@ protected:
         auto window = std::make_unique<TfrmMainSetupWizard>();
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
-        wizard.AttachControler([&wizard](TWizardPages page, INavigationControler& navigation) -> std::unique_ptr<TWizardStep> {
-            if (page == wpResult) return std::make_unique<TLastPage>(navigation, wizard);
-            return CreateWizardStep(page, navigation, wizard);
-        });
-        ShowWindow(wizard.Handle(), SW_SHOW);
+        wizard.AttachControler(
+            ConfiguredWizardSettings(GetInstallerCore().GetParams()),
+            [&wizard, failing](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
+                if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
+                return CreateWizardStep(page, controler, wizard);
+            });
+        wizard.Show();
         ProcessMessages();
     }
 
@@ -99,6 +116,12 @@ protected:
     }
     void FollowLargeLink() {
         Click(Control(L"Продукти НОРВІК"));
+    }
+    // The text of the licence page's rich text box.
+    std::wstring LicenceText() const {
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle(), L"RichEdit20W"))
+            if (control.Visible) return control.Text;
+        return {};
     }
 
     // Runs `action`, expects one message box, returns its caption and text and presses `button`.
@@ -169,7 +192,8 @@ TEST_F(WizardWindowTest, MainWindowGeometryFooterAndVersion) {
         EXPECT_EQ(rect.left, ScaleByDpi(button.Left)) << testing::PrintToString(std::wstring(button.Caption));
         EXPECT_EQ(rect.right - rect.left, ScaleByDpi(92));
     }
-    EXPECT_EQ(Wizard().VersionText(), FormatVersionText(ProgramFileVersion(), L"1.0"));
+    HWND version = Control(FormatVersionText(ProgramFileVersion(), L"1.0"));
+    EXPECT_FALSE(IsWindowEnabled(version));
     EXPECT_EQ(FormatVersionText(L"1.2.3.4", L"2026"), L"Версiя 1.2.3.4 2026");
 }
 
@@ -195,7 +219,7 @@ TEST_F(WizardWindowTest, WelcomePageShowsContactsAndProductsAndItsLinkLeadsOn) {
 
     FollowLargeLink();
     EXPECT_TRUE(Shown(L"В&ихід"));
-    EXPECT_EQ(GetInstallerCore().ActionType(iatUnknown), iatInstall) << "nothing installed: the action is install";
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatInstall) << "nothing installed: the action is install";
     EXPECT_EQ(Current(), wpResult) << "no page between is needed in this configuration";
 }
 
@@ -231,7 +255,7 @@ TEST_F(WizardWindowTest, ActionPageOffersWhatTheInstalledProductsAllow) {
     EXPECT_TRUE(page.ActionButton(iatUninstall).Enabled());
 
     Click(page.ActionButton(iatRepair).Handle());
-    EXPECT_EQ(GetInstallerCore().ActionType(iatUnknown), iatRepair);
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatRepair);
 }
 
 TEST(ActionRules, InstallAndRepairOffers) {
@@ -260,8 +284,8 @@ protected:
         FLicence = FTemp / L"licence.rtf";
         WriteBytes(FLicence, content);
         TConfigText config;
-        config.Tree = L"<Node Components=\"TArm1Props\"/>";
-        config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+        config.Tree = L"<Node Components=\"TArm1Props TArm2Props\"/>";
+        config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1") + ArmElement(L"Arm2Props", L"Другий", L"Arm2");
         config.InterfaceAttributes = L" LicenceFileName=\"" + FLicence + L"\"";
         Open(config);
     }
@@ -273,11 +297,11 @@ TEST_F(LicenceTest, NextOnlyWhileTheLicenceIsAccepted) {
     FollowLargeLink();
     ASSERT_EQ(Current(), wpLicense);
     EXPECT_EQ(WindowText(Wizard().Handle()), L"Тест: Заголовок 7");
-    EXPECT_EQ(Page<TfrmLicenseAgreement>().HeaderCaptionBold(), L"Заголовок 7");
-    EXPECT_EQ(Page<TfrmLicenseAgreement>().HeaderCaption(), L"Опис 7");
+    EXPECT_TRUE(Shown(L"Заголовок 7"));
+    EXPECT_TRUE(Shown(L"Опис 7"));
     HWND next = Control(L"&Далі");
     EXPECT_FALSE(IsWindowEnabled(next));
-    EXPECT_EQ(WindowText(Page<TfrmLicenseAgreement>().LicenseText().Handle()).find(L"Licence terms."), 0u);
+    EXPECT_EQ(LicenceText().find(L"Licence terms."), 0u);
 
     Press(L"Я ознайомився та згоден з умовами лiцензiйної угоди");
     EXPECT_TRUE(IsWindowEnabled(next));
@@ -312,7 +336,7 @@ TEST_F(LicenceTest, AcceptedLicenceLeadsOnAndTheLastPageClosesWithoutAsking) {
     OpenWithLicence("Plain licence text");
     FollowLargeLink();
     ASSERT_EQ(Current(), wpLicense);
-    EXPECT_EQ(WindowText(Page<TfrmLicenseAgreement>().LicenseText().Handle()), L"Plain licence text");
+    EXPECT_EQ(LicenceText(), L"Plain licence text");
     Press(L"Я ознайомився та згоден з умовами лiцензiйної угоди");
     Press(L"&Далі");
     ASSERT_EQ(Current(), wpResult);
@@ -342,8 +366,7 @@ TEST_F(WizardWindowTest, HelpKeys) {
 
     std::tie(caption, text) = Answer([&] { Wizard().KeyDown(VK_F1, ssCtrl | ssAlt | ssShift); }, L"О&К");
     EXPECT_EQ(caption, L"Інформація");
-    EXPECT_EQ(text, L"Идентификатор страницы помощи: " + std::to_wstring(Wizard().HelpContext()) + L".");
-    EXPECT_EQ(Wizard().HelpContext(), 100 + wpResult);
+    EXPECT_EQ(text, L"Идентификатор страницы помощи: " + std::to_wstring(100 + wpResult) + L".");
 }
 
 TEST_F(WizardWindowTest, WaitPanelCoversThePageAndBlocksNavigation) {
@@ -366,6 +389,143 @@ TEST_F(WizardWindowTest, WaitPanelCoversThePageAndBlocksNavigation) {
     EXPECT_TRUE(panelShown);
     ui.SetWaitMode(false);
     EXPECT_TRUE(IsWindowEnabled(Control(L"&Назад")));
+}
+
+// ---- Keyboard
+
+class KeyboardTest : public LicenceTest {
+protected:
+    // Opens the wizard with a licence and one application installed, so that every page of
+    // the first steps is shown, and brings it to the front for the keyboard.
+    void OpenForKeyboard() {
+        Install(L"Arm1");
+        OpenWithLicence("Plain licence text");
+        SetForegroundWindow(Wizard().Handle());
+        ProcessMessagesAsTheProgram();
+    }
+    void Key(WORD key) {
+        SendKey(key);
+        ProcessMessagesAsTheProgram();
+    }
+    void ShiftTab() {
+        const THeldKeys shift(Wizard().Handle(), {VK_SHIFT});
+        Key(VK_TAB);
+    }
+    // Alt with the key that gives `character` in the Ukrainian layout, which the user has active.
+    void HotKey(wchar_t character) {
+        static const std::map<wchar_t, WORD> keys{{L'н', 'Y'}, {L'д', 'L'}, {L'и', 'B'}};
+        PostAltCharacter(Focused(), keys.at(character), character);
+        ProcessMessagesAsTheProgram();
+    }
+    HWND Focused() const { return FocusedWindow(Wizard().Handle()); }
+    HWND Item(const std::wstring& text) const { return Control(text); }
+};
+
+TEST_F(KeyboardTest, TheWizardIsDrivenByTheKeyboardAlone) {
+    OpenForKeyboard();
+    ASSERT_EQ(Current(), wpWelcome);
+    EXPECT_EQ(Focused(), Item(L"Продукти НОРВІК")) << "the large link is the first control";
+
+    Key(VK_RETURN);
+    ASSERT_EQ(Current(), wpActionSelect);
+    EXPECT_TRUE(Shown(L"В&ихід")) << "the link shows the footer again";
+    EXPECT_EQ(Focused(), Page<TfrmActionSelect>().ActionButton(iatInstall).Handle());
+    Key(VK_TAB);
+    EXPECT_EQ(Focused(), Page<TfrmActionSelect>().ActionButton(iatRepair).Handle());
+    ShiftTab();
+    EXPECT_EQ(Focused(), Page<TfrmActionSelect>().ActionButton(iatInstall).Handle());
+    Key(VK_SPACE);
+    ASSERT_EQ(Current(), wpLicense);
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatInstall);
+
+    EXPECT_EQ(WindowClassName(Focused()), L"RichEdit20W");
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), wpLicense) << "Next is disabled until the licence is accepted";
+    Key(VK_TAB);
+    EXPECT_EQ(Focused(), Item(L"Я не згоден з умовами лiцензiйної угоди")) << "Tab goes to the chosen item";
+    Key(VK_UP);
+    EXPECT_EQ(Focused(), Item(L"Я ознайомився та згоден з умовами лiцензiйної угоди"));
+    EXPECT_TRUE(IsWindowEnabled(Item(L"&Далі"))) << "the arrow chooses the accepting item";
+    Key(VK_RETURN);
+    ASSERT_EQ(Current(), wpResult) << "Enter presses the default button, Next";
+
+    for (const TWizardPages expected : {wpLicense, wpActionSelect, wpWelcome}) {
+        HotKey(L'н');  // "&Назад"
+        EXPECT_EQ(Current(), expected);
+    }
+    EXPECT_FALSE(Shown(L"В&ихід"));
+    HotKey(L'д');  // "&Далі", hidden on the welcome page
+    EXPECT_EQ(Current(), wpWelcome);
+    Key(VK_RETURN);
+    ASSERT_EQ(Current(), wpActionSelect);
+    HotKey(L'д');
+    EXPECT_EQ(Current(), wpActionSelect) << "Next is disabled until an action is chosen";
+
+    std::wstring question;
+    RunWithDriver([&] { HotKey(L'и'); },  // "В&ихід"
+                  [&](HWND dialog) {
+                      question = WindowText(dialog);
+                      SendKey(VK_ESCAPE);
+                  });
+    EXPECT_EQ(question, L"Підтвердження");
+    ASSERT_TRUE(IsWindow(Wizard().Handle())) << "Escape answers no";
+    EXPECT_EQ(Current(), wpActionSelect);
+
+    RunWithDriver([&] { HotKey(L'и'); }, [&](HWND) { SendKey('F'); });  // "Т&ак"
+    EXPECT_EQ(Wizard().Handle(), nullptr);
+}
+
+TEST_F(KeyboardTest, EnterPressesOnlyAButtonTheUserCanReach) {
+    OpenForKeyboard();
+    // The welcome page's footer is hidden, its Next with it: Enter on a control that is no
+    // button must not walk on behind the user's back.
+    SetFocus(Wizard().Handle());
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), wpWelcome);
+
+    Key(VK_TAB);
+    Key(VK_RETURN);
+    ASSERT_EQ(Current(), wpActionSelect);
+    // Next waits for the choice: Enter away from the action buttons chooses nothing.
+    SetFocus(Item(L"Встановлення програм, що не були встановлені раніше. Дозволить вибрати компонети, вказати "
+                  L"директорії та додаткові необхідні параметри для подальшого встановлення."));
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), wpActionSelect);
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatUnknown);
+
+    // While the wait panel is up, Back and Next do nothing; the focus they lose goes to the page.
+    IUI& ui = GetInstallerCore().GetInstallManager().GetUI();
+    SetFocus(Item(L"&Назад"));
+    ui.SetWaitMode(true);
+    HotKey(L'н');
+    Key(VK_RETURN);
+    EXPECT_EQ(Current(), wpActionSelect);
+    ui.SetWaitMode(false);
+    EXPECT_EQ(Focused(), Page<TfrmActionSelect>().ActionButton(iatInstall).Handle());
+}
+
+// ---- Errors in handlers
+
+TEST_F(WizardWindowTest, AnErrorInAClickHandlerIsShownAndTheWizardGoesOn) {
+    Open({}, wpDirectorySelect);
+    Application().SetTitle(L"НОРВІК");
+    FollowLargeLink();
+    ASSERT_EQ(Current(), wpDirectorySelect);
+
+    std::wstring caption, text;
+    RunWithDriver([&] { Click(Control(L"&Далі")); },
+                  [&](HWND box) {
+                      caption = WindowText(box);
+                      for (const TWindowInfo& control : ChildControls(box, L"Static")) text += control.Text;
+                      ClickButton(ChildControls(box, L"Button").front().Handle);
+                  });
+    EXPECT_EQ(caption, L"НОРВІК");
+    EXPECT_EQ(text, L"EAssertionFailed: Шлях не перевірено");
+    ASSERT_TRUE(IsWindow(Wizard().Handle()));
+    EXPECT_EQ(Current(), wpDirectorySelect);
+
+    Click(Control(L"&Далі"));
+    EXPECT_EQ(Current(), wpResult) << "the next click works";
 }
 
 }  // namespace

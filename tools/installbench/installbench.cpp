@@ -137,11 +137,11 @@ int wmain(int argc, wchar_t** argv) {
         auto& core = dynamic_cast<TInstallerCore&>(GetInstallerCore());
         core.SetWindows(&ui);
         core.LoadConfiguration();
-        core.ActionType(iatInstall);
+        core.SetActionType(iatInstall);
         const TStopwatch install;
         if (!CreateInstallByType(otFirstARM)->Install()) throw Exception(L"the install failed; see the log");
         const double installMs = install.ElapsedMs();
-        core.ActionType(iatUninstall);
+        core.SetActionType(iatUninstall);
         const TStopwatch uninstall;
         if (!CreateInstallByType(otFirstARM)->Uninstall()) throw Exception(L"the uninstall failed; see the log");
         const double uninstallMs = uninstall.ElapsedMs();
