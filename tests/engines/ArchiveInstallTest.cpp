@@ -238,6 +238,8 @@ TEST_F(ArchiveInstallTest, UninstallRemovesExactlyWhatWasRecordedAndKeepsWhatWas
     EXPECT_EQ(TreeOf(CommonDesktop()), (std::vector<std::wstring>{L"Бухгалтерія.lnk", L"Довiдка Бухгалтерія.lnk"}));
     EXPECT_EQ(TreeOf(CommonPrograms()), (std::vector<std::wstring>{L"Karvel\\", L"Karvel\\Бухгалтерія.lnk",
                                                                     L"Karvel\\Довiдка Бухгалтерія.lnk"}));
+    EXPECT_EQ(ReadShortcut(CommonPrograms() + L"Karvel\\Бухгалтерія.lnk"), ShortcutTo(Installed(L"buh.exe")));
+    EXPECT_TRUE(TreeOf(UserDesktop()).empty());
     WriteBytes(Prog() + L"..\\beside.txt", "not ours");
 
     // A later run: the operation knows the product from its record.
