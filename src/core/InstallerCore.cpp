@@ -155,6 +155,9 @@ void TInstallerCore::Initialize() {
         terminationRegistered = true;
     }
     ProcessMessages();
+    // Last, so that the script starts in the program's message loop, not in the pumping above.
+    const TInstallScriptProps& script = FParams.GetInstallScriptProps();
+    if (!script.Operations().Empty()) FWindows->ArmUnattendedScript(script, FInstalledPrograms->InstalledTypes());
 }
 
 void TInstallerCore::LoadConfiguration() {

@@ -44,6 +44,8 @@ public:
 
 // The windows of the setup, which live above the core: the program entry hands the core an
 // implementation before Initialize.
+class TInstallScriptProps;
+
 class IInstallerWindows {
 public:
     virtual ~IInstallerWindows() = default;
@@ -52,6 +54,8 @@ public:
     virtual void CloseInitWindow() = 0;
     // Creates the wizard's main window with its controller and shows its first page.
     virtual void CreateMainWindow() = 0;
+    // Makes the main window run the unattended script once the message loop runs.
+    virtual void ArmUnattendedScript(const TInstallScriptProps& script, TOperationsTypeSet installed) = 0;
     // The main window's IUI; none while there is no main window.
     virtual IUI* QueryUI() = 0;
     // What the core and the layers below it tell or ask the user.

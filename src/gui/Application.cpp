@@ -47,7 +47,7 @@ TApplication::TApplication() : FTitle(ExecutableBaseName()) {}
 
 void TApplication::Run() {
     MSG msg;
-    while (FMainForm && IsWindow(FMainForm->Handle()) && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchWithPreview(msg);
+    while (!Terminated() && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchWithPreview(msg);
 }
 
 void TApplication::HandleException() noexcept {

@@ -29,6 +29,8 @@ public:
 
     // Runs the message loop until the main window is gone; returns at once without one.
     void Run();
+    // Whether the main window is gone (or was never there): the program is ending.
+    bool Terminated() const { return !FMainForm || !IsWindow(FMainForm->Handle()); }
 
     // The error box for the exception being handled, to be called from a catch block: the
     // exception's class name and text under the application's title, modal to the program's

@@ -204,8 +204,26 @@ void TForm::CancelRequested() {
         SetModalResult(mrCancel);
 }
 
+namespace {
+
+// Asks a form to run the first of its posted calls.
+constexpr UINT WM_POSTED_CALL = WM_APP + 1;
+
+}  // namespace
+
+void TForm::PostCall(std::function<void()> work) {
+    FPostedCalls.push_back(std::move(work));
+    PostMessageW(Handle(), WM_POSTED_CALL, 0, 0);
+}
+
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_POSTED_CALL: {
+        const std::function<void()> work = std::move(FPostedCalls.front());
+        FPostedCalls.pop_front();
+        work();
+        return 0;
+    }
     case WM_CLOSE:
         CancelRequested();
         return 0;

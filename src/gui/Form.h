@@ -4,6 +4,9 @@
 // default button, and the focus kept on a control the user can reach.
 #pragma once
 
+#include <deque>
+#include <functional>
+
 #include "gui/Container.h"
 #include "gui/ModalResult.h"
 
@@ -29,6 +32,10 @@ public:
     // Shows the form and runs a message loop until a modal result is set; then hides the form.
     int ShowModal();
     void SetModalResult(int result) { FModalResult = result; }
+
+    // Runs work from the message loop, after the messages already waiting; not at all when the
+    // form is gone by then. What work throws ends in the application's error box.
+    void PostCall(std::function<void()> work);
 
     void SetClientSize(int width, int height);  // 96-DPI pixels
     void CenterOnScreen();
@@ -65,6 +72,7 @@ private:
     void FocusActiveControl();
     bool PressWithEnter();
 
+    std::deque<std::function<void()>> FPostedCalls;
     int FModalResult = mrNone;
     TControl* FActiveControl = nullptr;
     TButton* FDefaultButton = nullptr;

@@ -4,16 +4,21 @@
 #pragma once
 
 #include "core/InstallerInterfaces.h"
+#include <memory>
+
 #include "util/MessageDialogs.h"
+#include "wizard/InstallScript.h"
 
 class TInstallerWindows : public IInstallerWindows {
 public:
     void ShowInitWindow() override;
     void CloseInitWindow() override;
     void CreateMainWindow() override;
+    void ArmUnattendedScript(const TInstallScriptProps& script, TOperationsTypeSet installed) override;
     IUI* QueryUI() override;
     IUserPrompt& Prompt() override { return FPrompt; }
 
 private:
     TMessageDialogPrompt FPrompt;
+    std::unique_ptr<TInstallScript> FScript;
 };

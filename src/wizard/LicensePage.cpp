@@ -61,6 +61,11 @@ void TfrmLicenseAgreement::EnterPage() {
     UpdateNext();
 }
 
+void TfrmLicenseAgreement::Accept() {
+    FAcceptState->SetItemIndex(AcceptItem);
+    UpdateNext();
+}
+
 bool TfrmLicenseAgreement::Accepted() const { return FAcceptState->ItemIndex() == AcceptItem; }
 
 void TfrmLicenseAgreement::UpdateNext() { Navigation().SetButtonEnabled(wbNext, Accepted()); }

@@ -21,6 +21,8 @@ public:
     bool CanGoNext() override { return Accepted(); }
     // Needed when installing and the licence file exists.
     bool IsPageNeeded() override;
+    // Chooses the acceptance, as the unattended script does.
+    void Accept();
 
 protected:
     void InitializePage() override;

@@ -48,6 +48,7 @@ public:
     void ShowInitWindow() override {}
     void CloseInitWindow() override {}
     void CreateMainWindow() override {}
+    void ArmUnattendedScript(const TInstallScriptProps&, TOperationsTypeSet) override {}
     IUI* QueryUI() override { return nullptr; }
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring&) override { ADD_FAILURE() << "an error was reported"; }

@@ -258,8 +258,11 @@ TEST(LogFileList, FileIsUpdatedInPlaceWhenTheChangeIsNearItsEnd) {
         step.Log();
         ASSERT_EQ(ReadBytes(file), CopyOf(main)->ToXML());
         EXPECT_FALSE(FileExists(file + L".tmp"));
-        if (step.Way == InPlace) EXPECT_EQ(FileIndex(file), before) << "the file was replaced";
-        if (step.Way == Replaced) EXPECT_NE(FileIndex(file), before) << "the file was changed in place";
+        if (step.Way == InPlace) {
+            EXPECT_EQ(FileIndex(file), before) << "the file was replaced";
+        } else if (step.Way == Replaced) {
+            EXPECT_NE(FileIndex(file), before) << "the file was changed in place";
+        }
     }
 }
 

@@ -10,9 +10,11 @@
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
+#include "registry/InstalledPrograms.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
 #include "gui/ToolButton.h"
+#include "wizard/InstallScript.h"
 #include "wizard/InstallerWindows.h"
 #include "wizard/MainWindow.h"
 #include "wizard/WizardPages.h"
@@ -46,13 +48,22 @@ private:
     int FChecks = 0;
 };
 
+// Stands in for a page that cannot be left.
+class TRefusingPage : public TfrmCustomWizardStep {
+public:
+    using TfrmCustomWizardStep::TfrmCustomWizardStep;
+    bool IsPageNeeded() override { return true; }
+    bool CanGoNext() override { return false; }
+};
+
 class WizardWindowTest : public TConfigFixture {
 protected:
     ~WizardWindowTest() override { Application().DestroyMainForm(); }
 
     // Opens the wizard on a configuration with two applications, an Instant Client and a server;
-    // a page that fails once may stand in for the page of `failing`.
-    void Open(TConfigText config = {}, TWizardPages failing = wpNone) {
+    // a page that fails once may stand in for the page of `failing`, one that cannot be left for
+    // the page of `refusing`.
+    void Open(TConfigText config = {}, TWizardPages failing = wpNone, TWizardPages refusing = wpNone) {
         if (config.Tree.empty()) {
             config.Tree = L"<Node Components=\"TArm1Props TArm2Props TInstantClient TServerProps\"/>";
             config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1") + ArmElement(L"Arm2Props", L"Другий", L"Arm2") +
@@ -66,9 +77,10 @@ protected:
         Application().SetMainForm(std::move(window));
         wizard.AttachControler(
             ConfiguredWizardSettings(GetInstallerCore().GetParams()),
-            [&wizard, failing](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
+            [&wizard, failing, refusing](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
                 if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
+                if (page == refusing) return std::make_unique<TRefusingPage>(controler, wizard);
                 return CreateWizardStep(page, controler, wizard);
             });
         wizard.Show();
@@ -280,14 +292,16 @@ TEST(ActionRules, InstallAndRepairOffers) {
 
 class LicenceTest : public WizardWindowTest {
 protected:
-    void OpenWithLicence(const std::string& content) {
+    void OpenWithLicence(const std::string& content, const std::wstring& installScript = {},
+                         TWizardPages refusing = wpNone) {
         FLicence = FTemp / L"licence.rtf";
         WriteBytes(FLicence, content);
         TConfigText config;
         config.Tree = L"<Node Components=\"TArm1Props TArm2Props\"/>";
         config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1") + ArmElement(L"Arm2Props", L"Другий", L"Arm2");
         config.InterfaceAttributes = L" LicenceFileName=\"" + FLicence + L"\"";
-        Open(config);
+        if (!installScript.empty()) config.InstallScript = installScript;
+        Open(config, wpNone, refusing);
     }
     std::wstring FLicence;
 };
@@ -526,6 +540,102 @@ TEST_F(WizardWindowTest, AnErrorInAClickHandlerIsShownAndTheWizardGoesOn) {
 
     Click(Control(L"&Далі"));
     EXPECT_EQ(Current(), wpResult) << "the next click works";
+}
+
+// ---- The unattended script
+
+void CALLBACK CloseMainWindowOnce(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageW(Application().MainForm()->Handle(), WM_CLOSE, 0, 0);
+}
+
+class InstallScriptTest : public LicenceTest {
+protected:
+    // The wizard with a licence, two applications and the script; the page of `refusing` cannot
+    // be left.
+    void OpenWithScript(const std::wstring& action, const std::wstring& lastPage, const std::wstring& operations,
+                        TWizardPages refusing = wpNone) {
+        OpenWithLicence("Licence", L"<InstallScriptProps Action=\"" + action + L"\" LastPage=\"" + lastPage +
+                                       L"\" Operations=\"" + operations + L"\"/>",
+                        refusing);
+    }
+    TInstallScript Script(TOperationsTypeSet installed) {
+        return TInstallScript(GetInstallerCore().GetParams().GetInstallScriptProps(), installed, Wizard().Controler());
+    }
+    TInstallScript Script() { return Script(GetInstallerCore().GetInstalledPrograms()->InstalledTypes()); }
+};
+
+TEST_F(InstallScriptTest, AppliesToInstallingWhatIsMissingAndUninstallingWhatIsThere) {
+    const struct {
+        const wchar_t* Action;
+        const wchar_t* Operations;
+        TOperationsTypeSet Installed;
+        bool Applicable;
+    } cases[] = {
+        {L"iatInstall", L"[otFirstARM]", {}, true},
+        {L"iatInstall", L"[otFirstARM]", {otFirstARM}, false},
+        {L"iatInstall", L"[otSecondARM]", {otFirstARM}, true},
+        {L"iatUninstall", L"[otFirstARM]", {otFirstARM}, true},
+        {L"iatUninstall", L"[otFirstARM, otSecondARM]", {otFirstARM}, false},
+        {L"iatRepair", L"[otFirstARM]", {otFirstARM}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.Action) << " " << testing::PrintToString(c.Operations)
+                                        << " installed " << c.Installed.Bits());
+        OpenWithScript(c.Action, L"wpResult", c.Operations);
+        EXPECT_EQ(Script(c.Installed).IsApplicable(), c.Applicable);
+    }
+}
+
+TEST_F(InstallScriptTest, AnInstallRunsThroughTheLicenceToTheResultPage) {
+    OpenWithScript(L"iatInstall", L"wpNone", L"[otFirstARM]");
+    Script().Run();
+    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatInstall);
+}
+
+TEST_F(InstallScriptTest, TheLastPageLeavesTheRestToTheUser) {
+    OpenWithScript(L"iatInstall", L"wpLicense", L"[otFirstARM]");
+    Script().Run();
+    EXPECT_EQ(Current(), wpLicense);
+    EXPECT_FALSE(IsWindowEnabled(Control(L"&Далі"))) << "the licence is the user's to accept";
+}
+
+TEST_F(InstallScriptTest, AnUninstallPressesItsActionAndAnInapplicableScriptDoesNothing) {
+    Install(L"Arm1");
+    OpenWithScript(L"iatUninstall", L"wpResult", L"[otFirstARM]");
+    Script().Run();
+    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(GetInstallerCore().GetActionType(), iatUninstall);
+
+    OpenWithScript(L"iatInstall", L"wpResult", L"[otFirstARM]");
+    Script().Run();
+    EXPECT_EQ(Current(), wpWelcome);
+}
+
+TEST_F(InstallScriptTest, ItWaitsResponsivelyOnAPageThatCannotBeLeftAndEndsWithTheProgram) {
+    OpenWithScript(L"iatInstall", L"wpResult", L"[otFirstARM]", wpDirectorySelect);
+    // Once the script waits on the page, a message asks the window to close.
+    ASSERT_NE(SetTimer(nullptr, 0, 300, CloseMainWindowOnce), 0u);
+    const auto [caption, text] = Answer([&] { Script().Run(); }, L"Т&ак");
+    EXPECT_EQ(caption, L"Підтвердження");
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(InstallScriptTest, TheCoreArmsTheScriptToRunInTheMessageLoop) {
+    FLicence = FTemp / L"licence.rtf";
+    WriteBytes(FLicence, "Licence");
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TArm1Props\"/>";
+    config.Components = ArmElement(L"Arm1Props", L"Перший", L"Arm1");
+    config.InterfaceAttributes = L" LicenceFileName=\"" + FLicence + L"\"";
+    config.InstallScript = L"<InstallScriptProps Action=\"iatInstall\" LastPage=\"wpLicense\" Operations=\"[otFirstARM]\"/>";
+    UseConfig(config.Text());
+    GetInstallerCore().SetWindows(&FWindows);
+    GetInstallerCore().Initialize();
+    EXPECT_EQ(Current(), wpWelcome) << "not before the message loop";
+    ProcessMessages();
+    EXPECT_EQ(Current(), wpLicense);
 }
 
 }  // namespace

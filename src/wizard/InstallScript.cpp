@@ -1,0 +1,58 @@
+#include "wizard/InstallScript.h"
+
+#include <windows.h>
+
+#include "config/ConfigElements.h"
+#include "gui/Application.h"
+#include "gui/ToolButton.h"
+#include "util/Processes.h"
+#include "wizard/ActionSelectPage.h"
+#include "wizard/LicensePage.h"
+#include "wizard/WizardController.h"
+
+bool TInstallScript::IsApplicable() const {
+    const TOperationsTypeSet operations = FProps.Operations();
+    switch (FProps.Action()) {
+    case iatInstall: return !operations.Intersects(FInstalled);
+    case iatUninstall: return (operations.Bits() & ~FInstalled.Bits()) == 0;
+    default: return false;
+    }
+}
+
+void TInstallScript::Run() {
+    if (!IsApplicable()) return;
+    while (FControler.CurrentPageId() != FProps.LastPage() && FControler.CurrentPageId() != wpResult) {
+        const TWizardPages before = FControler.CurrentPageId();
+        const bool stepped = TakeStep();
+        ProcessMessages();
+        if (Application().Terminated()) return;
+        // A page that refused to be left, or one with no step of the script (the processes that
+        // hold files must end first): the user may act, and the next message brings a new try.
+        if (!stepped || FControler.CurrentPageId() == before) WaitMessage();
+    }
+}
+
+bool TInstallScript::TakeStep() {
+    switch (const TWizardPages page = FControler.CurrentPageId()) {
+    case wpActionSelect: {
+        const TInstallActionType action = FProps.Action();
+        if (action != iatInstall && action != iatRepair && action != iatUninstall) return false;
+        dynamic_cast<TfrmActionSelect&>(*FControler.CurrentPage()).ActionButton(action).Click();
+        return true;
+    }
+    case wpLicense:
+        dynamic_cast<TfrmLicenseAgreement&>(*FControler.CurrentPage()).Accept();
+        FControler.GoNext();
+        return true;
+    case wpComponents:
+    case wpComponentsRepair:
+    case wpComponentsUninstall:
+    case wpComponentsInUse:
+        // Which components to tick is the component pages' part; the processes that hold the
+        // products' files must be ended by the user.
+        return false;
+    default:
+        FControler.GoNext();
+        return page != wpNone;
+    }
+}
