@@ -87,6 +87,7 @@ private:
     void ShowInitWindow() override {}
     void CloseInitWindow() override {}
     void CreateMainWindow() override {}
+    void ArmUnattendedScript(const TInstallScriptProps&, TOperationsTypeSet) override {}
     IUI* QueryUI() override { return &UI; }
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring& text) override;

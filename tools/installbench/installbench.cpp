@@ -49,6 +49,7 @@ public:
     void ShowInitWindow() override {}
     void CloseInitWindow() override {}
     void CreateMainWindow() override {}
+    void ArmUnattendedScript(const TInstallScriptProps&, TOperationsTypeSet) override {}
     IUI* QueryUI() override { return this; }
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring&) override {}
