@@ -27,6 +27,7 @@ bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-unzip.sh
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-log.sh
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-install.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

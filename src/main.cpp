@@ -7,6 +7,7 @@
 #include "config/ConfigController.h"
 #include "core/InstallerCore.h"
 #include "core/StartupChecks.h"
+#include "engines/InstallList.h"
 #include "gui/Application.h"
 #include "util/MessageDialogs.h"
 #include "util/SystemLibraries.h"
@@ -34,6 +35,7 @@ private:
 int Run(IInstallerWindows& windows) {
     try {
         GetInstallerCore().SetWindows(&windows);
+        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
         GetInstallerCore().Initialize();
         Application().SetHelpFile(L"setup.chm");
         Application().Run();

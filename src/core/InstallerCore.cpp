@@ -6,18 +6,11 @@
 #include "gui/Application.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Clock.h"
+#include "util/Environment.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 
 namespace {
-
-std::wstring EnvironmentVariable(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
-}
 
 const wchar_t* const UnsupportedProductsText =
     L"Серед встановлених програм знайдено такі, що не підтримуються поточною версією інсталятора.\r\n"
@@ -43,9 +36,9 @@ std::unique_ptr<TInstallerCore>& CoreInstance() {
 }  // namespace
 
 std::wstring ComputeLogFolder() {
+    const std::wstring allUsersProfile = ProcessEnvironmentVariable(L"ALLUSERSPROFILE").value_or(L"");
     const std::wstring folder =
-        IncludeTrailingBackslash(IncludeTrailingBackslash(EnvironmentVariable(L"ALLUSERSPROFILE")) +
-                                 L"Application Data\\NORVIK_SETUP");
+        IncludeTrailingBackslash(IncludeTrailingBackslash(allUsersProfile) + L"Application Data\\NORVIK_SETUP");
     return GetShortPath(folder);
 }
 
@@ -126,6 +119,15 @@ IUI& TInstallManager::GetUI() {
 }
 
 // --- TInstallerCore ----------------------------------------------------------------------
+
+TInstallerCore::~TInstallerCore() {
+    if (FInstallList) FInstallList->Clear();
+}
+
+IInstallList& TInstallerCore::GetInstallList() {
+    Assert(FInstallList != nullptr);
+    return *FInstallList;
+}
 
 bool TInstallerCore::IsRelevant(const TXMLStoredObject& component) const {
     const int type = FParams.GetComponentType(component);

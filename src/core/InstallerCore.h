@@ -1,5 +1,5 @@
 // The installer core: the one object that owns the run's shared state (run parameters,
-// operation-type table, component tree, installed products, current action,
+// operation-type table, component tree, installed products, install list, current action,
 // log file name) and turns a machine that passed the start-up checks into a running setup.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "config/InstallParams.h"
 #include "config/InstallerTypes.h"
 #include "config/OperationTypes.h"
+#include "core/InstallOperations.h"
 #include "core/InstallerInterfaces.h"
 #include "log/InstallLog.h"
 
@@ -55,6 +56,10 @@ public:
     virtual TComponentTreeNodeList& GetComponentTree() = 0;
     // None before the registry is read.
     virtual const TInstalledProgramInfoList* GetInstalledPrograms() const = 0;
+    // The install operations of this run; the list lives above the core and is handed over
+    // before Initialize.
+    virtual IInstallList& GetInstallList() = 0;
+    virtual void SetInstallList(std::unique_ptr<IInstallList> list) = 0;
     // The current action: install, repair or uninstall; iatUnknown until one is chosen.
     virtual TInstallActionType GetActionType() const = 0;
     virtual void SetActionType(TInstallActionType action) = 0;
@@ -105,11 +110,16 @@ private:
 
 class TInstallerCore : public TInstallManager, public IInstallerCore {
 public:
+    // The operations go first: they log through the core.
+    ~TInstallerCore() override;
+
     IInstallManager& GetInstallManager() override { return *this; }
     TCustomInstallParams& GetParams() override { return FParams; }
     const TOperationTypesUtils* GetOperationTypes() const override { return FOperationTypes.get(); }
     TComponentTreeNodeList& GetComponentTree() override { return FComponentTree; }
     const TInstalledProgramInfoList* GetInstalledPrograms() const override { return FInstalledPrograms.get(); }
+    IInstallList& GetInstallList() override;
+    void SetInstallList(std::unique_ptr<IInstallList> list) override { FInstallList = std::move(list); }
     TInstallActionType GetActionType() const override { return FActionType; }
     void SetActionType(TInstallActionType action) override { FActionType = action; }
     bool IsRelevant(const TXMLStoredObject& component) const override;
@@ -124,6 +134,7 @@ private:
     // Both look into the component tree, which outlives them.
     std::unique_ptr<TOperationTypesUtils> FOperationTypes;
     std::unique_ptr<TInstalledProgramInfoList> FInstalledPrograms;
+    std::unique_ptr<IInstallList> FInstallList;
     TInstallActionType FActionType = iatUnknown;
 };
 

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "util/Exceptions.h"
+#include "util/Text.h"
 
 const wchar_t* const InstalledComponentsKey = L"Software\\Karvel\\InstalledComponents";
 
@@ -13,11 +14,6 @@ std::wstring InstalledRecordKey(const std::wstring& registryKey) {
 namespace {
 
 std::wstring MachinePath(const std::wstring& path) { return L"HKEY_LOCAL_MACHINE\\" + path; }
-
-std::wstring UpperCase(std::wstring text) {
-    if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
 
 }  // namespace
 
@@ -72,6 +68,11 @@ std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstr
     return ReadRegistryString(record, name);
 }
 
+bool InstalledRecordExists(const std::wstring& registryKey) {
+    TMachineKey record;
+    return !registryKey.empty() && record.OpenReadOnly(InstalledRecordKey(registryKey));
+}
+
 // --- Writing ------------------------------------------------------------------------------
 
 void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
@@ -81,7 +82,7 @@ void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std
     TMachineKey record;
     record.OpenOrCreate(InstalledRecordKey(registryKey));
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::wstring name = UpperCase(names[i]);
+        const std::wstring name = UpperCaseOrdinal(names[i]);
         const std::wstring& value = values[i];
         const DWORD size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
         CheckWin32Error(

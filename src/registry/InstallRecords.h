@@ -23,6 +23,8 @@ std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstr
 // when registryKey is empty.
 void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std::wstring>& names,
                           const std::vector<std::wstring>& values);
+// Whether the record exists; false when registryKey is empty.
+bool InstalledRecordExists(const std::wstring& registryKey);
 // Deletes the record, and the installed-components key with it when no record is left.
 void DeleteInstalledRecord(const std::wstring& registryKey);
 

@@ -15,6 +15,14 @@ TUniqueRegKey OpenKeyForWriting(HKEY root, const std::wstring& path) {
 
 }  // namespace
 
+std::optional<std::wstring> ProcessEnvironmentVariable(const std::wstring& name) {
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+    return value;
+}
+
 int WriteEnvValue(const std::wstring& name, const std::wstring& value, HKEY root, const std::wstring& key) {
     const TUniqueRegKey handle = OpenKeyForWriting(root, key);
     if (!handle) return -1;

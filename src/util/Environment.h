@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+// The variable of this process's own environment; nothing when it is not set.
+std::optional<std::wstring> ProcessEnvironmentVariable(const std::wstring& name);
 
 // Where environment variables are stored.
 inline constexpr wchar_t SystemEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";

@@ -160,10 +160,10 @@ std::uint64_t GetFreeDiskSpace(const std::wstring& path, int shift) {
     return path.empty() ? 0 : SystemFacts().FreeDiskSpace(path) >> shift;
 }
 
-void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines) {
+void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines, unsigned codePage) {
     std::wstring text;
     for (const std::wstring& line : lines) text.append(line).append(L"\r\n");
-    const std::string bytes = EncodeText(text, CP_ACP);
+    const std::string bytes = EncodeText(text, codePage);
     const std::wstring folder = ExtractFileDir(path);
     if (!folder.empty()) ForceDirectories(folder);  // a folder that cannot be made fails the file's creation
     const TUniqueFile file(
@@ -175,4 +175,6 @@ void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& 
         RaiseLastOSError(path);
 }
 
-void SaveTextToFile(const std::wstring& path, const std::wstring& text) { SaveLinesToFile(path, {text}); }
+void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned codePage) {
+    SaveLinesToFile(path, {text}, codePage);
+}

@@ -42,8 +42,8 @@ std::uint64_t GetFreeDiskSpace(const std::wstring& path, int shift);
 // The TEMP environment variable with or without its trailing separator.
 std::wstring GetTempFolder(bool withSeparator);
 
-// Writes the lines, each ended by CR LF, as ANSI text, replacing the file and creating its
-// folders. Raises EOSError when the file cannot be written.
-void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines);
+// Writes the lines, each ended by CR LF, as text in the code page (0: ANSI), replacing the file
+// and creating its folders. Raises EOSError when the file cannot be written.
+void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines, unsigned codePage = 0);
 // SaveLinesToFile of the single line text.
-void SaveTextToFile(const std::wstring& path, const std::wstring& text);
+void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned codePage = 0);

@@ -73,10 +73,11 @@ bool IsWindowClassShown(const std::wstring& windowClass) {
 
 // Starts the program; an empty handle when it cannot be started.
 TUniqueHandle StartProcess(const std::wstring& cmdLine, STARTUPINFOW startupInfo, bool inheritHandles,
-                           const std::wstring& workDir) {
+                           const std::wstring& workDir, DWORD creationFlags = 0) {
     std::wstring commandLine = cmdLine;  // CreateProcessW may write into it
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, NORMAL_PRIORITY_CLASS, nullptr,
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles,
+                        NORMAL_PRIORITY_CLASS | creationFlags, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &startupInfo, &info))
         return {};
     CloseHandle(info.hThread);
@@ -117,7 +118,7 @@ public:
     }
     HANDLE Handle() const { return FFile.Get(); }
 
-    std::wstring ReadText() const {
+    std::wstring ReadText(unsigned codePage) const {
         LARGE_INTEGER size{};
         const LARGE_INTEGER start{};
         if (!GetFileSizeEx(Handle(), &size) || !SetFilePointerEx(Handle(), start, nullptr, FILE_BEGIN)) return {};
@@ -125,7 +126,7 @@ public:
         DWORD read = 0;
         if (!ReadFile(Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
         bytes.resize(read);
-        return DecodeText(bytes, CP_ACP);
+        return DecodeText(bytes, codePage);
     }
 
 private:
@@ -200,7 +201,7 @@ int RunProcess(const std::wstring& cmdLine, int showCmd, const STARTUPINFOW* sta
 }
 
 TCapturedRun RunProcessCaptured(const std::wstring& cmdLine, const std::wstring& workDir,
-                                const TProcessCallback& callback) {
+                                const TProcessCallback& callback, unsigned outputCodePage) {
     const TCaptureFile capture;
     const TUniqueFile emptyInput = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
     STARTUPINFOW info{};
@@ -209,8 +210,8 @@ TCapturedRun RunProcessCaptured(const std::wstring& cmdLine, const std::wstring&
     info.wShowWindow = SW_HIDE;
     info.hStdInput = emptyInput.Get();
     info.hStdOutput = info.hStdError = capture.Handle();
-    const TUniqueHandle process = StartProcess(cmdLine, info, true, workDir);
+    const TUniqueHandle process = StartProcess(cmdLine, info, true, workDir, CREATE_NO_WINDOW);
     if (!process) return {};
     const int exitCode = WaitForExitCode(process.Get(), callback);
-    return {exitCode, capture.ReadText()};
+    return {exitCode, capture.ReadText(outputCodePage)};
 }

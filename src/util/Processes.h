@@ -48,10 +48,12 @@ int RunProcess(const std::wstring& cmdLine, int showCmd, const STARTUPINFOW* sta
 
 struct TCapturedRun {
     int ExitCode = -1;    // -1 when the program could not be started
-    std::wstring Output;  // standard output and error, in the order written, from ANSI text
+    std::wstring Output;  // standard output and error, in the order written
 };
 // Runs cmdLine hidden as RunProcess does, always waiting for it, with its standard output and
-// error captured into one text; standard input is empty. Raises EOSError when the capture
-// file cannot be created.
+// error captured into one text decoded from outputCodePage; standard input is empty. A console
+// program gets a console of its own without a window, as it does when a windowed program starts
+// it, so it writes in the console's code page (CP_OEMCP: cmd and its commands) unless it chooses
+// another. Raises EOSError when the capture file cannot be created.
 TCapturedRun RunProcessCaptured(const std::wstring& cmdLine, const std::wstring& workDir = {},
-                                const TProcessCallback& callback = {});
+                                const TProcessCallback& callback = {}, unsigned outputCodePage = CP_ACP);

@@ -31,18 +31,13 @@ std::wstring TrimText(const std::wstring& text) {
     return text.substr(first, last - first);
 }
 
-namespace {
-
-// The text in upper case by the system's own table, the one that file names are compared with:
-// the invariant locale without linguistic casing maps every letter alike on every Windows version.
+// The invariant locale without linguistic casing maps every letter alike on every Windows version.
 std::wstring UpperCaseOrdinal(const std::wstring& text) {
     std::wstring upper(text.size(), L'\0');
     LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.data(), static_cast<int>(text.size()), upper.data(),
                  static_cast<int>(upper.size()));
     return upper;
 }
-
-}  // namespace
 
 bool SameText(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && UpperCaseOrdinal(a) == UpperCaseOrdinal(b);

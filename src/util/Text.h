@@ -21,6 +21,8 @@ std::wstring TrimText(const std::wstring& text);
 std::string EncodeText(std::wstring_view text, unsigned codePage);
 std::wstring DecodeText(std::string_view bytes, unsigned codePage);
 
+// The text in upper case by the system's own table, the one that file names are compared with.
+std::wstring UpperCaseOrdinal(const std::wstring& text);
 // Whether the texts are equal, ignoring letter case.
 bool SameText(const std::wstring& a, const std::wstring& b);
 

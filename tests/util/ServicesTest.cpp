@@ -4,54 +4,13 @@
 
 #include <windows.h>
 
-#include "TempFolder.h"
+#include "RegisteredService.h"
 #include "WindowInspector.h"
 #include "util/Services.h"
-#include "util/UniqueHandle.h"
 
 namespace {
 
 const wchar_t* const ServiceName = L"NorvikTestService";
-
-// The stand-in service registered for the life of the object.
-class TRegisteredService {
-public:
-    TRegisteredService() {
-        FManager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
-        const std::wstring binary = L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"";
-        FService.Reset(CreateServiceW(FManager.Get(), ServiceName, L"NORVIK test service", SERVICE_ALL_ACCESS,
-                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
-                                      binary.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
-        if (!FService) ADD_FAILURE() << "cannot register the service, error " << GetLastError();
-    }
-    ~TRegisteredService() {
-        if (!FService) return;
-        Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED);
-        DeleteService(FService.Get());
-    }
-
-    void Start() {
-        StartServiceW(FService.Get(), 0, nullptr);
-        EXPECT_TRUE(WaitForState(SERVICE_RUNNING));
-    }
-    // Sends the control and waits until the service reports the state.
-    bool Control(DWORD control, DWORD state) {
-        SERVICE_STATUS status{};
-        ControlService(FService.Get(), control, &status);
-        return WaitForState(state);
-    }
-
-private:
-    bool WaitForState(DWORD state) {
-        return WaitFor([&] {
-            SERVICE_STATUS status{};
-            return QueryServiceStatus(FService.Get(), &status) && status.dwCurrentState == state;
-        });
-    }
-
-    TUniqueServiceHandle FManager;
-    TUniqueServiceHandle FService;
-};
 
 // What every routine answers about the service now.
 struct TAnswers {
@@ -72,7 +31,7 @@ void PrintTo(const TAnswers& a, std::ostream* out) {
 
 TEST(RegisteredService, AnswersFollowTheServiceThroughItsLife) {
     {
-        TRegisteredService service;
+        TRegisteredService service(ServiceName);
         EXPECT_EQ(Ask(), (TAnswers{SERVICE_STOPPED, true, false, true, false}));
         service.Start();
         EXPECT_EQ(Ask(), (TAnswers{SERVICE_RUNNING, true, true, false, true}));

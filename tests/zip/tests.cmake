@@ -1,17 +1,8 @@
 norvik_test(test_zip zip/ZipReaderTest.cpp)
 
-# Names in the OEM code page of a Cyrillic Windows (866), read on such a system. A Wine process
-# takes its code pages from the Unix locale, and needs that locale installed to name files in it:
-# the build compiles it into a folder of its own. Only the tests of such names run; one skipped
-# there means the locale did not take.
-set(TEST_LOCALES ${CMAKE_BINARY_DIR}/tests/locale)
-add_custom_command(
-  OUTPUT ${TEST_LOCALES}/uk_UA.UTF-8/LC_CTYPE
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TEST_LOCALES}
-  COMMAND localedef -i uk_UA -f UTF-8 ${TEST_LOCALES}/uk_UA.UTF-8
-  COMMENT "Compiling the Ukrainian locale for the tests"
-  VERBATIM)
-add_custom_target(test_locales DEPENDS ${TEST_LOCALES}/uk_UA.UTF-8/LC_CTYPE)
+# Names in the OEM code page of a Cyrillic Windows (866), read on such a system (the Ukrainian
+# locale of tests/CMakeLists.txt). Only the tests of such names run; one skipped there means the
+# locale did not take.
 add_dependencies(test_zip test_locales)
 add_test(NAME test_zip_cyrillic COMMAND test_zip --gtest_filter=*OemNames*Cyrillic*)
 set_tests_properties(test_zip_cyrillic PROPERTIES

@@ -1,0 +1,459 @@
+#include "engines/ArchiveInstall.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "config/ComponentProperties.h"
+#include "config/ConfigController.h"
+#include "core/InstallerCore.h"
+#include "engines/Firewall.h"
+#include "registry/InstallRecords.h"
+#include "util/Environment.h"
+#include "util/Exceptions.h"
+#include "util/FileSystem.h"
+#include "util/Shell.h"
+#include "util/Text.h"
+#include "util/UniqueHandle.h"
+#include "zip/ZipReader.h"
+
+namespace {
+
+const wchar_t* const SettingsKeyPrefix = L"software\\karvel\\";
+const wchar_t* const StartMenuFolder = L"Karvel\\";
+const wchar_t* const ShortcutExtension = L".lnk";
+const wchar_t* const HelpShortcutPrefix = L"Довiдка ";
+const wchar_t* const OracleLanguage = L"AMERICAN_UKRAINE.CL8MSWIN1251";
+
+// The folder of a path, up to and including its last separator; "" when it has none.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L'\\');
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// The parent of a folder given with a trailing separator; "" above a root.
+std::wstring ParentFolder(const std::wstring& folder) {
+    return folder.size() > 1 ? FolderOf(folder.substr(0, folder.size() - 1)) : std::wstring();
+}
+
+// Whether the folder's listing holds nothing but "." and ".."; a folder that cannot be listed is not empty.
+bool HoldsNothing(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const TUniqueFindHandle search(FindFirstFileW((IncludeTrailingBackslash(folder) + L"*").c_str(), &entry));
+    if (!search) return false;
+    do {
+        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0) return false;
+    } while (FindNextFileW(search.Get(), &entry));
+    return true;
+}
+
+bool IsShellFolder(const std::wstring& folder) {
+    for (const bool currentUser : {true, false})
+        for (const std::wstring& shellFolder : {GetDesktopFolder(currentUser), GetProgramsFolder(currentUser)})
+            if (!shellFolder.empty() && SameText(IncludeTrailingBackslash(shellFolder), folder)) return true;
+    return false;
+}
+
+// The masks of a comma text: separated by commas, or by blanks outside double quotes.
+std::vector<std::wstring> SplitMasks(const std::wstring& text) {
+    std::vector<std::wstring> masks;
+    std::wstring mask;
+    bool quoted = false;
+    for (const wchar_t c : text + L",") {
+        if (c == L'"') {
+            quoted = !quoted;
+        } else if (c == L',' || (c == L' ' && !quoted)) {
+            if (!mask.empty()) masks.push_back(std::move(mask));
+            mask.clear();
+        } else {
+            mask += c;
+        }
+    }
+    return masks;
+}
+
+std::vector<std::wstring> SplitPathList(const std::wstring& list) {
+    std::vector<std::wstring> elements;
+    for (size_t start = 0;;) {
+        const size_t end = list.find(L';', start);
+        elements.push_back(list.substr(start, end - start));
+        if (end == std::wstring::npos) return elements;
+        start = end + 1;
+    }
+}
+
+// The names of the subkeys of a root key.
+std::vector<std::wstring> SubkeyNames(HKEY root) {
+    std::vector<std::wstring> names;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        const LONG result = RegEnumKeyExW(root, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return names;
+        CheckWin32Error(result, L"Не вдалося прочитати підрозділи розділу реєстру HKEY_USERS");
+        names.emplace_back(name, length);
+    }
+}
+
+// Deletes the key with everything below it; a key that is not there is no failure.
+void DeleteKeyTree(HKEY root, const std::wstring& path) {
+    const LONG result = SHDeleteKeyW(root, path.c_str());
+    if (result != ERROR_FILE_NOT_FOUND) CheckWin32Error(result, L"Не вдалося видалити розділ реєстру " + path);
+}
+
+void SetSystemVariable(const std::wstring& name, const std::wstring& value) {
+    if (SetSystemEnvVar(name, value) < 0)
+        throw EOSError(L"Не вдалося відкрити розділ системних змінних оточення, щоб записати " + name);
+}
+
+// Puts the system variable back as it was: deleted when it had no value.
+void RestoreSystemVariable(const std::wstring& name, const std::wstring& value) {
+    if (value.empty())
+        DeleteSystemEnvVar(name);
+    else
+        SetSystemVariable(name, value);
+}
+
+}  // namespace
+
+std::wstring AppendPathElement(const std::wstring& list, const std::wstring& element) {
+    return list.empty() ? element : list + L";" + element;
+}
+
+bool HasPathElement(const std::wstring& list, const std::wstring& element) {
+    const std::vector<std::wstring> elements = SplitPathList(list);
+    return std::any_of(elements.begin(), elements.end(), [&](const std::wstring& e) { return SameText(e, element); });
+}
+
+std::wstring RemovePathElement(const std::wstring& list, const std::wstring& element) {
+    std::vector<std::wstring> elements = SplitPathList(list);
+    const auto last = std::find_if(elements.rbegin(), elements.rend(),
+                                   [&](const std::wstring& e) { return SameText(e, element); });
+    if (last == elements.rend()) return list;
+    elements.erase(std::next(last).base());
+    std::wstring result;
+    for (size_t i = 0; i < elements.size(); ++i) result += (i ? L";" : L"") + elements[i];
+    return result;
+}
+
+// --- TFromArchiveInstall -----------------------------------------------------------------
+
+TFromArchiveInstall::TFromArchiveInstall(TOperationType kind, const std::wstring& className)
+    : TCustomInstall(kind, className) {
+    // Repair and uninstall work on the folder the product went to, not on the default.
+    const std::wstring recordedPath = ReadRegistryValue(L"Path");
+    if (!recordedPath.empty()) SetInstallPath(recordedPath);
+    ReadInstalledLists();
+}
+
+void TFromArchiveInstall::ReadInstalledLists() {
+    const struct {
+        const wchar_t* Name;
+        TInstalledPathList& List;
+        bool Folders;
+    } lists[] = {{L"InstalledFiles", FInstalledFiles, false}, {L"InstalledFolders", FInstalledFolders, true}};
+    for (const auto& list : lists) {
+        for (const std::wstring& item : SplitDelimitedText(ReadRegistryValue(list.Name))) {
+            // Only full paths below a root are taken: anything else would be read relative to
+            // some current folder, or name a whole drive.
+            if (IsDeletableFolderPath(item))
+                list.List.Add(list.Folders ? IncludeTrailingBackslash(item) : item);
+            else
+                Log(std::wstring(list.Name) + L": \"" + item + L"\"", L"IgnoredRecordItem");
+        }
+    }
+}
+
+bool TFromArchiveInstall::IsUsingFiles(const std::wstring& exePath, std::vector<TModuleUse>& modules) {
+    bool inUse = FInstalledFiles.Contains(exePath);
+    for (TModuleUse& module : modules) {
+        module.Used = FInstalledFiles.Contains(module.Path);
+        inUse = inUse || module.Used;
+    }
+    return inUse;
+}
+
+bool TFromArchiveInstall::DoInstall() {
+    FWasRecorded = InstalledRecordExists(Manager().GetRegistryKey(Kind()));
+    FChanges = {};
+    const TInstalledPathList filesBefore = FInstalledFiles, foldersBefore = FInstalledFolders;
+    RecordNewFolders(GetInstallPath());
+    ReportProgress(20, L"Екстрагування файлів програми");
+    const bool success = Unpack();
+    if (success) {
+        try {
+            ReportProgress(60, L"");
+            RegisterComponents();
+            ReportProgress(70, L"Реєстрація компонентів");
+            WriteRecord();
+        } catch (...) {
+            Rollback(filesBefore, foldersBefore);
+            throw;
+        }
+    } else {
+        Rollback(filesBefore, foldersBefore);
+    }
+    ReportProgress(100, L"");
+    return success;
+}
+
+bool TFromArchiveInstall::Unpack() {
+    auto entry = std::make_unique<TUnzipLogNode>();
+    bool success = false;
+    try {
+        const TZipReader archive(GetArchivePath());
+        RecordArchiveEntries(archive);
+        DescribeArchive(*entry, archive, GetInstallPath());
+        archive.ExtractAll(GetInstallPath(), true);
+        success = true;
+    } catch (const Exception& error) {
+        entry->AddException(error);
+    }
+    AddLogNode(std::move(entry));
+    return success;
+}
+
+// Every file and folder of the archive is recorded before anything is written, so that what
+// did not exist yet is known to be this install's own.
+void TFromArchiveInstall::RecordArchiveEntries(const TZipReader& archive) {
+    const std::wstring& installPath = GetInstallPath();
+    for (const TZipEntry& entry : archive.Entries()) {
+        const std::wstring folder = entry.FolderName();
+        const std::wstring folderPath = folder.empty() ? installPath : installPath + folder + L"\\";
+        if (!folder.empty()) RecordNewFolders(folderPath);
+        const std::wstring fileName = entry.FileName();
+        if (!fileName.empty()) AddInstalledFile(folderPath + fileName);
+    }
+}
+
+void TFromArchiveInstall::RecordNewFolders(const std::wstring& folder) {
+    std::vector<std::wstring> missing;
+    for (std::wstring level = IncludeTrailingBackslash(folder);
+         !level.empty() && !FInstalledFolders.Contains(level) && !DirectoryExists(level); level = ParentFolder(level))
+        missing.push_back(level);
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        FInstalledFolders.Add(*level);
+        FChanges.CreatedFolders.push_back(*level);
+    }
+}
+
+void TFromArchiveInstall::AddInstalledFile(const std::wstring& path) {
+    if (FInstalledFiles.Add(path) && !FileExists(path)) FChanges.CreatedFiles.push_back(path);
+}
+
+void TFromArchiveInstall::AddUndoStep(const std::wstring& description, std::function<void()> undo) {
+    FChanges.UndoSteps.emplace_back(description, std::move(undo));
+}
+
+void TFromArchiveInstall::WriteRecord() {
+    WriteRegistryValues(Kind(), {L"Path", L"ConfigVersion"}, {GetInstallPath(), GetConfigController().GetConfigVersion()});
+    WriteRegistryValues(Kind(), {L"InstalledFiles", L"InstalledFolders"},
+                        {FInstalledFiles.DelimitedText(), FInstalledFolders.DelimitedText()});
+}
+
+void TFromArchiveInstall::Rollback(const TInstalledPathList& filesBefore, const TInstalledPathList& foldersBefore) {
+    const TLogScope rollback(*this, std::make_unique<TTimedNode>(L"Rollback", L"Скасування змін невдалого встановлення"));
+    for (auto step = FChanges.UndoSteps.rbegin(); step != FChanges.UndoSteps.rend(); ++step) {
+        try {
+            step->second();
+            Log(step->first, L"Undo");
+        } catch (const Exception& error) {
+            LogException(L"Undo " + step->first, error);
+        }
+    }
+    for (auto file = FChanges.CreatedFiles.rbegin(); file != FChanges.CreatedFiles.rend(); ++file)
+        if (FileExists(*file)) FileOps().DeleteFile(*file);
+    // Created folders come parents first.
+    for (auto folder = FChanges.CreatedFolders.rbegin(); folder != FChanges.CreatedFolders.rend(); ++folder)
+        if (DirectoryExists(*folder) && HoldsNothing(*folder)) FileOps().RemoveDir(*folder);
+    if (!FWasRecorded && InstalledRecordExists(Manager().GetRegistryKey(Kind()))) {
+        DeleteRegistryRecord();
+        Log(Manager().GetRegistryKey(Kind()), L"DeleteRecord");
+    }
+    FInstalledFiles = filesBefore;
+    FInstalledFolders = foldersBefore;
+    FChanges = {};
+}
+
+bool TFromArchiveInstall::DoUninstall() {
+    ReportProgress(10, L"");
+    ReportProgress(20, L"");
+    UnregisterComponents();
+    ReportProgress(40, L"Видалення файлів");
+    const std::vector<std::wstring>& files = FInstalledFiles.Items();
+    for (size_t i = files.size(); i-- > 0;) {
+        FileOps().DeleteFile(files[i]);
+        // A folder can be empty only once its last file in the list has gone: the folder is
+        // looked at then, not after each of its files.
+        const std::wstring folder = FolderOf(files[i]);
+        if (i > 0 && SameText(FolderOf(files[i - 1]), folder)) continue;
+        if (FInstalledFolders.Contains(folder) && HoldsNothing(folder)) RemoveCreatedFolderUp(folder);
+    }
+    ReportProgress(50, L"Видалення додаткових файлів");
+    DeleteAdditionalFiles();
+    ReportProgress(60, L"Видалення директорій програми");
+    std::vector<std::pair<std::wstring, std::wstring>> folders;  // key, folder
+    for (const std::wstring& folder : FInstalledFolders.Items()) folders.emplace_back(UpperCaseOrdinal(folder), folder);
+    std::sort(folders.begin(), folders.end());
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (DirectoryExists(folder->second)) RemoveCreatedFolderUp(folder->second);
+    ReportProgress(70, L"Скасувати реєстрацію програми");
+    DeleteRegistryRecord();
+    FInstalledFiles.Clear();
+    FInstalledFolders.Clear();
+    return true;
+}
+
+void TFromArchiveInstall::RemoveCreatedFolderUp(const std::wstring& folder) {
+    for (std::wstring level = IncludeTrailingBackslash(folder);
+         FInstalledFolders.Contains(level) && !IsShellFolder(level) && FileOps().RemoveDir(level);
+         level = ParentFolder(level)) {
+    }
+}
+
+// --- TArmInstall -------------------------------------------------------------------------
+
+TArmInstall::TArmInstall(TOperationType kind) : TFromArchiveInstall(kind, L"TArmInstall") {}
+
+const TArmProps& TArmInstall::Props() const {
+    const TArmProps* props = Manager().GetArmProps(Kind());
+    Assert(props != nullptr);
+    return *props;
+}
+
+std::wstring TArmInstall::ExePath() const { return GetInstallPath() + Props().GetFileName() + L".exe"; }
+
+std::wstring TArmInstall::GetArchivePath() const {
+    return MultiReplace(L"%INSTALL_DRIVE%\\files\\arm\\%PROGRAM_NAME%.zip", {L"%INSTALL_DRIVE%", L"%PROGRAM_NAME%"},
+                        {Manager().GetSetupDir(), Props().GetFileName()});
+}
+
+bool TArmInstall::DoUninstall() {
+    if (TWinFwHelper::IsFirewallServiceRunning()) {
+        // A program that was never added (the user declined it) is no reason to keep its files.
+        try {
+            TWinFwHelper().RemoveApplication(ExePath());
+        } catch (const Exception& error) {
+            LogException(L"TArmInstall.RemoveFirewallException", error);
+        }
+    }
+    return TFromArchiveInstall::DoUninstall();
+}
+
+void TArmInstall::UnregisterComponents() {
+    const std::wstring name = Props().GetProgrammRegistryKeyName();
+    if (name.empty()) return;  // the key would be all of software\karvel, every product's settings
+    const std::wstring key = SettingsKeyPrefix + name;
+    SHDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+    try {
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
+    } catch (const Exception& error) {
+        LogException(L"TArmInstall.SpecifiedDelete.DeleteHKLM", error);
+    }
+    try {
+        for (const std::wstring& profile : SubkeyNames(HKEY_USERS)) DeleteKeyTree(HKEY_USERS, profile + L"\\" + key);
+    } catch (const Exception& error) {
+        LogException(L"TArmInstall.SpecifiedDelete.DeleteHKU", error);
+    }
+}
+
+void TArmInstall::RegisterComponents() {
+    if (Kind() == otVideo1 || Kind() == otVideo2 || Kind() == otVideo3) return;
+    IWizardOptions& options = UI().GetOptions();
+    const std::wstring exe = ExePath();
+    if (options.GetAddToFirewall() && Props().IsNeedFirewallRegistration() && TWinFwHelper::IsFirewallServiceRunning()) {
+        TWinFwHelper firewall;
+        if (firewall.IsFirewallEnabled()) {
+            ReportStep(L"Додання \"" + Caption() + L"\" до перелiку виключень брэндмауэра");
+            firewall.AddApplication(Caption(), exe, NET_FW_SCOPE_ALL, NET_FW_IP_VERSION_ANY);
+            AddUndoStep(L"Виключення брандмауера " + exe, [exe] { TWinFwHelper().RemoveApplication(exe); });
+        }
+    }
+    if (options.GetDesktopShortcut() || options.GetStartMenuShortcut()) {
+        ReportStep(L"Створення ярликів");
+        CreateShortcuts(options, Props().ShortcutName() + ShortcutExtension, exe);
+        if (!Props().HelpFileName().empty())
+            CreateShortcuts(options, HelpShortcutPrefix + Props().ShortcutName() + ShortcutExtension,
+                            GetInstallPath() + Props().HelpFileName());
+    }
+}
+
+void TArmInstall::CreateShortcuts(IWizardOptions& options, const std::wstring& name, const std::wstring& target) {
+    const bool currentUserOnly = options.GetShortcutsForAllUsers() != 1;
+    if (options.GetDesktopShortcut()) {
+        const std::wstring path = GetDesktopFolder(currentUserOnly) + L"\\" + name;
+        AddInstalledFile(path);
+        CreateShortcut(path, target);
+    }
+    if (options.GetStartMenuShortcut()) {
+        // The start-menu folder is the product family's own: the last product's uninstall
+        // removes it, whichever product made it.
+        const std::wstring folder = GetProgramsFolder(currentUserOnly) + L"\\" + StartMenuFolder;
+        RecordNewFolders(folder);
+        FInstalledFolders.Add(folder);
+        ForceDirectories(folder);
+        const std::wstring path = folder + name;
+        AddInstalledFile(path);
+        CreateShortcut(path, target);
+    }
+}
+
+void TArmInstall::DeleteAdditionalFiles() {
+    const std::wstring base = IncludeTrailingBackslash(Props().DefaultInstallPath());
+    for (const std::wstring& mask : SplitMasks(Props().AdditionalUninstallFiles())) {
+        std::vector<std::wstring> matches;
+        WIN32_FIND_DATAW entry;
+        const TUniqueFindHandle search(FindFirstFileW((base + mask).c_str(), &entry));
+        if (!search) continue;
+        do {
+            if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
+                matches.push_back(base + entry.cFileName);
+        } while (FindNextFileW(search.Get(), &entry));
+        for (const std::wstring& match : matches) FileOps().DeleteFile(match);
+        if (!matches.empty() && HoldsNothing(base)) RemoveCreatedFolderUp(base);
+    }
+}
+
+// --- TInstantClientInstall ---------------------------------------------------------------
+
+TInstantClientInstall::TInstantClientInstall(TOperationType kind)
+    : TFromArchiveInstall(kind, L"TInstantClientInstall") {}
+
+std::wstring TInstantClientInstall::GetArchivePath() const {
+    return MultiReplace(L"%INSTALL_DRIVE%\\files\\oracle\\%PROGRAM_NAME%.zip", {L"%INSTALL_DRIVE%", L"%PROGRAM_NAME%"},
+                        {Manager().GetSetupDir(), Manager().GetInstantClientFileName()});
+}
+
+void TInstantClientInstall::RegisterComponents() {
+    ReportStep(L"Встановлення змінних оточування");
+    const std::wstring folder = GetInstallPath();
+    const std::wstring systemPath = GetSystemEnvVar(L"PATH"), language = GetSystemEnvVar(L"NLS_LANG"),
+                       home = GetSystemEnvVar(L"ORACLE_HOME"), ownPath = ProcessEnvironmentVariable(L"PATH").value_or(L"");
+    AddUndoStep(L"PATH, NLS_LANG, ORACLE_HOME", [=] {
+        SetEnvironmentVariableW(L"PATH", ownPath.c_str());
+        RestoreSystemVariable(L"ORACLE_HOME", home);
+        RestoreSystemVariable(L"NLS_LANG", language);
+        RestoreSystemVariable(L"PATH", systemPath);
+    });
+    // A repair finds the folder there already, put by the first install; a new install adds it
+    // even so, since the uninstall takes away the last such element only.
+    if (!WasRecorded() || !HasPathElement(systemPath, folder))
+        SetSystemVariable(L"PATH", AppendPathElement(systemPath, folder));
+    SetSystemVariable(L"NLS_LANG", OracleLanguage);
+    SetSystemVariable(L"ORACLE_HOME", folder);
+    // The client library is loaded from this folder later in this run.
+    if (!HasPathElement(ownPath, folder)) SetEnvironmentVariableW(L"PATH", AppendPathElement(ownPath, folder).c_str());
+}
+
+void TInstantClientInstall::UnregisterComponents() {
+    ReportStep(L"Видалення змінних оточування");
+    const std::wstring folder = ReadRegistryValue(L"Path");
+    if (!folder.empty()) {
+        const std::wstring systemPath = GetSystemEnvVar(L"PATH");
+        const std::wstring remaining = RemovePathElement(systemPath, folder);
+        if (remaining != systemPath) SetSystemVariable(L"PATH", remaining);
+    }
+    DeleteSystemEnvVar(L"NLS_LANG");
+    DeleteSystemEnvVar(L"ORACLE_HOME");
+}

@@ -1,0 +1,313 @@
+#include "engines/CustomInstall.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/InstallerCore.h"
+#include "engines/SimulatedProgress.h"
+#include "registry/InstallRecords.h"
+#include "util/Clock.h"
+#include "util/Environment.h"
+#include "util/Exceptions.h"
+#include "util/FileSystem.h"
+#include "util/Processes.h"
+#include "util/Text.h"
+#include "util/UniqueHandle.h"
+
+namespace {
+
+DWORD ProgressReportPauseMs = 500;
+
+// The placeholders of event scripts, and the environment variables that carry their values to
+// the script. cmd reads a batch file in the OEM code page, which lacks letters that folder names
+// may hold (the Ukrainian "і" among them); cmd takes a variable's value from the environment as
+// it is, so a folder of any name reaches the script whole.
+struct TScriptPlaceholder {
+    const wchar_t* Placeholder;
+    const wchar_t* Variable;
+};
+constexpr TScriptPlaceholder InstallPathPlaceholder{L"%INSTALL_PATH%", L"NORVIK_INSTALL_PATH"};
+constexpr TScriptPlaceholder LogPathPlaceholder{L"%LOG_PATH%", L"NORVIK_LOG_PATH"};
+
+std::wstring Reference(const TScriptPlaceholder& placeholder) {
+    return L"%" + std::wstring(placeholder.Variable) + L"%";
+}
+
+// Variables of this process's environment, which the programs it starts inherit, set for the
+// life of the object and then put back as they were.
+class TEnvironmentScope {
+public:
+    explicit TEnvironmentScope(std::vector<std::pair<std::wstring, std::wstring>> variables) {
+        for (auto& [name, value] : variables) {
+            FSaved.emplace_back(name, ProcessEnvironmentVariable(name));
+            SetEnvironmentVariableW(name.c_str(), value.c_str());
+        }
+    }
+    ~TEnvironmentScope() {
+        for (const auto& [name, value] : FSaved)
+            SetEnvironmentVariableW(name.c_str(), value.has_value() ? value->c_str() : nullptr);
+    }
+    TEnvironmentScope(const TEnvironmentScope&) = delete;
+    TEnvironmentScope& operator=(const TEnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> FSaved;
+};
+
+// A temporary file, deleted with the object.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(std::wstring path) : FPath(std::move(path)) {}
+    ~TTemporaryFile() { DeleteFileW(FPath.c_str()); }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    const std::wstring& Path() const { return FPath; }
+
+private:
+    std::wstring FPath;
+};
+
+// The simulated progress of one command: started with the object and stopped, the bar at its
+// target, by Finish; a command that raised stops it with the object.
+class TSimulatedProgressRun {
+public:
+    TSimulatedProgressRun(int target, IProgress& progress) { TFakeProgressHelper::Start(target, progress); }
+    ~TSimulatedProgressRun() {
+        if (FFinished) return;
+        try {
+            TFakeProgressHelper::Stop();
+        } catch (const Exception&) {
+            // the command's own exception is the one to report
+        }
+    }
+    TSimulatedProgressRun(const TSimulatedProgressRun&) = delete;
+    TSimulatedProgressRun& operator=(const TSimulatedProgressRun&) = delete;
+
+    void Finish() {
+        FFinished = true;
+        TFakeProgressHelper::Stop();
+    }
+
+private:
+    bool FFinished = false;
+};
+
+// The whole content of a text file in the ANSI code page; nothing when it cannot be read.
+std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
+    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    bytes.resize(read);
+    return DecodeText(bytes, CP_ACP);
+}
+
+// "class name: message" of any exception.
+std::wstring DescribeException(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Describe();
+    return L"Exception: " + DecodeText(error.what(), CP_ACP);
+}
+
+}  // namespace
+
+void SetProgressReportPause(DWORD milliseconds) { ProgressReportPauseMs = milliseconds; }
+
+// --- Construction and the actions --------------------------------------------------------
+
+TCustomInstall::TCustomInstall(TOperationType kind, const std::wstring& className)
+    : FManager(GetInstallerCore().GetInstallManager()),
+      FKind(kind),
+      FCaption(FManager.GetOperationTypeCaption(kind)) {
+    SetInstallPath(UI().GetDefaultInstallPath(kind));
+    LogInto(GetMainLogNode().Add(std::make_unique<TTimedNode>(className, FCaption)));
+}
+
+TCustomInstall::~TCustomInstall() = default;
+
+void TCustomInstall::SetInstallPath(const std::wstring& path) { FInstallPath = IncludeTrailingBackslash(path); }
+
+IUI& TCustomInstall::UI() const { return FManager.GetUI(); }
+
+template <typename TBody>
+bool TCustomInstall::RunAction(TInstallActionType action, TBody body) {
+    SetAction(action);
+    bool success = false;
+    try {
+        success = body();
+    } catch (...) {
+        SetAction(iatUnknown);
+        throw;
+    }
+    SetAction(iatUnknown);
+    return success;
+}
+
+bool TCustomInstall::Install() {
+    return RunAction(iatInstall, [this] {
+        bool success = false;
+        try {
+            success = BeforeInstall() && DoInstall() && AfterInstall();
+        } catch (const std::exception& error) {
+            Log(DescribeException(error), L"Install");
+        }
+        ShowResult(success);
+        return success;
+    });
+}
+
+bool TCustomInstall::Uninstall() {
+    return RunAction(iatUninstall, [this] {
+        bool success = false;
+        try {
+            RunEvent(ietOnBeforeUninstall);
+            success = DoUninstall();
+            RunEvent(ietOnAfterUninstall);
+        } catch (const std::exception& error) {
+            success = false;
+            Log(DescribeException(error), L"Uninstall");
+        }
+        ShowResult(success);
+        return success;
+    });
+}
+
+bool TCustomInstall::Repair() {
+    return RunAction(iatRepair, [this] {
+        RunEvent(ietOnBeforeRepair);
+        const bool success = DoRepair();
+        RunEvent(ietOnAfterRepair);
+        ShowResult(success);
+        return success;
+    });
+}
+
+bool TCustomInstall::BeforeInstall() {
+    RunEvent(ietOnBeforeInstall);
+    return true;
+}
+
+bool TCustomInstall::AfterInstall() {
+    RunEvent(ietOnAfterInstall);
+    return true;
+}
+
+void TCustomInstall::SetAction(TInstallActionType action) {
+    FAction = action;
+    if (action != iatUnknown) ReportProgress(0, InstallActionCaption(action) + L" " + FCaption);
+    AddLogNode(std::make_unique<TNodeList>(L"Action", L""));
+}
+
+void TCustomInstall::ShowResult(bool success) {
+    ReportProgress(100, InstallActionCaption(FAction) + L" " + FCaption + SuccessCaption(success));
+    FFailed = !success;
+}
+
+// --- Event scripts -----------------------------------------------------------------------
+
+void TCustomInstall::RunEvent(TInstallEventType event) {
+    const std::wstring script =
+        MultiReplace(FManager.GetEventScript(FKind, event, {}),
+                     {InstallPathPlaceholder.Placeholder, LogPathPlaceholder.Placeholder},
+                     {Reference(InstallPathPlaceholder), Reference(LogPathPlaceholder)});
+    ReportStep(InstallEventCaption(event));
+    if (script.empty()) {
+        Log(L"EMPTY", InstallEventName(event));
+        ReportProgress(InstallEventPercent(event), L"");
+        return;
+    }
+    const TLogScope eventEntry(*this, std::make_unique<TTimedNode>(L"InstallEvent", InstallEventName(event)));
+    RunEventScript(script, event);
+}
+
+void TCustomInstall::RunEventScript(const std::wstring& script, TInstallEventType event) {
+    const TTemporaryFile batch(GetTempFolder(true) + NewGuidString() + L".bat");
+    SaveTextToFile(batch.Path(), script, CP_OEMCP);
+    const TEnvironmentScope values({{InstallPathPlaceholder.Variable, FInstallPath},
+                                    {LogPathPlaceholder.Variable, FManager.GetLogFolder()}});
+    RunCommand(L"\"" + batch.Path() + L"\"", InstallEventPercent(event), L"", InstallEventCaption(event));
+}
+
+// --- The toolbox -------------------------------------------------------------------------
+
+void TCustomInstall::ReportProgress(int percent, const std::wstring& text) {
+    UI().SetProgress(percent, text);
+    if (ProgressReportPauseMs) Clock().Sleep(ProgressReportPauseMs);
+}
+
+void TCustomInstall::ReportStep(const std::wstring& text) { ReportProgress(UI().GetPercent(), text); }
+
+int TCustomInstall::RunCommand(const std::wstring& cmdLine, int target, const std::wstring& workDir,
+                               const std::wstring& caption, unsigned outputCodePage) {
+    TSimulatedProgressRun simulation(target, UI());
+    auto entry = std::make_unique<TTimedNode>(L"ExecuteScript", cmdLine);
+    TCapturedRun run;
+    try {
+        ReportProgress(-1, caption);
+        run = RunProcessCaptured(cmdLine, workDir, [] { TFakeProgressHelper::Step(); }, outputCodePage);
+    } catch (...) {
+        AddLogNode(std::move(entry));
+        throw;
+    }
+    entry->Add(std::make_unique<TNodeList>(L"Output", run.Output));
+    entry->Add(std::make_unique<TNodeList>(L"Result", std::to_wstring(run.ExitCode)));
+    AddLogNode(std::move(entry));
+    simulation.Finish();
+    return run.ExitCode;
+}
+
+void TCustomInstall::WriteRegistryValues(TOperationType kind, const std::vector<std::wstring>& names,
+                                         const std::vector<std::wstring>& values) {
+    WriteInstalledValues(FManager.GetRegistryKey(kind), names, values);
+}
+
+std::wstring TCustomInstall::ReadRegistryValue(const std::wstring& name) const {
+    return ReadInstalledValue(FManager.GetRegistryKey(FKind), name);
+}
+
+void TCustomInstall::DeleteRegistryRecord() { DeleteInstalledRecord(FManager.GetRegistryKey(FKind)); }
+
+void TCustomInstall::LogFile(const std::wstring& path, const std::wstring& description) {
+    auto entry = std::make_unique<TTimedNode>(L"File", L"");
+    entry->Add(std::make_unique<TNodeList>(L"Description", description));
+    entry->Add(std::make_unique<TNodeList>(L"Filepath", path));
+    const std::optional<std::wstring> content = FileExists(path) ? ReadTextFile(path) : std::nullopt;
+    if (content)
+        entry->Add(std::make_unique<TNodeList>(L"Content", *content));
+    else
+        entry->Add(std::make_unique<TNodeList>(L"FileExists", L"False"));
+    AddLogNode(std::move(entry));
+}
+
+void TCustomInstall::LogException(const std::wstring& where, const Exception& error) { Log(error.Describe(), where); }
+
+void TCustomInstall::Log(const std::wstring& text, const std::wstring& name) { LogText(text, name); }
+
+TDebugFilesUtils& TCustomInstall::FileOps() {
+    if (!FFileOps) FFileOps = std::make_unique<TDebugFilesUtils>(*this);
+    return *FFileOps;
+}
+
+// --- Logging -----------------------------------------------------------------------------
+
+void TCustomInstall::LogText(const std::wstring& text, const std::wstring& name) {
+    AddLogNode(std::make_unique<TTimedNode>(name.empty() ? L"debug" : name, text));
+}
+
+void TCustomInstall::AddLogNode(std::unique_ptr<TNodeList> node) { FLog->AddLogNode(std::move(node)); }
+
+void TCustomInstall::LogInto(TNodeList& node) {
+    FCurrentNode = &node;
+    FLog = CreateRunLog(node);
+}
+
+TCustomInstall::TLogScope::TLogScope(TCustomInstall& owner, std::unique_ptr<TNodeList> node)
+    : FOwner(owner), FPrevious(*owner.FCurrentNode) {
+    TNodeList& added = *node;
+    FOwner.AddLogNode(std::move(node));
+    FOwner.LogInto(added);
+}
+
+TCustomInstall::TLogScope::~TLogScope() { FOwner.LogInto(FPrevious); }

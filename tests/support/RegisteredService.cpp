@@ -1,0 +1,39 @@
+#include "RegisteredService.h"
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "WindowInspector.h"
+
+TRegisteredService::TRegisteredService(const std::wstring& name) {
+    FManager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    const std::wstring binary = L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"";
+    FService.Reset(CreateServiceW(FManager.Get(), name.c_str(), L"NORVIK test service", SERVICE_ALL_ACCESS,
+                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, binary.c_str(),
+                                  nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!FService) ADD_FAILURE() << "cannot register the service, error " << GetLastError();
+}
+
+TRegisteredService::~TRegisteredService() {
+    if (!FService) return;
+    Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED);
+    DeleteService(FService.Get());
+}
+
+void TRegisteredService::Start() {
+    StartServiceW(FService.Get(), 0, nullptr);
+    EXPECT_TRUE(WaitForState(SERVICE_RUNNING));
+}
+
+bool TRegisteredService::Control(DWORD control, DWORD state) {
+    SERVICE_STATUS status{};
+    ControlService(FService.Get(), control, &status);
+    return WaitForState(state);
+}
+
+bool TRegisteredService::WaitForState(DWORD state) {
+    return WaitFor([&] {
+        SERVICE_STATUS status{};
+        return QueryServiceStatus(FService.Get(), &status) && status.dwCurrentState == state;
+    });
+}

@@ -1,0 +1,27 @@
+// The stand-in service (tests/fixtures/programs/service.cpp) registered under a name of the
+// test's choice for the life of the object, stopped and removed with it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "util/UniqueHandle.h"
+
+class TRegisteredService {
+public:
+    explicit TRegisteredService(const std::wstring& name);
+    ~TRegisteredService();
+    TRegisteredService(const TRegisteredService&) = delete;
+    TRegisteredService& operator=(const TRegisteredService&) = delete;
+
+    void Start();
+    // Sends the control and waits until the service reports the state.
+    bool Control(DWORD control, DWORD state);
+
+private:
+    bool WaitForState(DWORD state);
+
+    TUniqueServiceHandle FManager;
+    TUniqueServiceHandle FService;
+};
