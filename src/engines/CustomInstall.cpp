@@ -120,9 +120,9 @@ void SetProgressReportPause(DWORD milliseconds) { ProgressReportPauseMs = millis
 TCustomInstall::TCustomInstall(TOperationType kind, const std::wstring& className)
     : FManager(GetInstallerCore().GetInstallManager()),
       FKind(kind),
-      FCaption(FManager.GetOperationTypeCaption(kind)) {
+      FCaption(FManager.GetOperationTypeCaption(kind)),
+      FClassName(className) {
     SetInstallPath(UI().GetDefaultInstallPath(kind));
-    LogInto(GetMainLogNode().Add(std::make_unique<TTimedNode>(className, FCaption)));
 }
 
 TCustomInstall::~TCustomInstall() = default;
@@ -296,7 +296,15 @@ void TCustomInstall::LogText(const std::wstring& text, const std::wstring& name)
     AddLogNode(std::make_unique<TTimedNode>(name.empty() ? L"debug" : name, text));
 }
 
-void TCustomInstall::AddLogNode(std::unique_ptr<TNodeList> node) { FLog->AddLogNode(std::move(node)); }
+void TCustomInstall::AddLogNode(std::unique_ptr<TNodeList> node) {
+    OwnEntry();
+    FLog->AddLogNode(std::move(node));
+}
+
+TNodeList& TCustomInstall::OwnEntry() {
+    if (!FCurrentNode) LogInto(GetMainLogNode().Add(std::make_unique<TTimedNode>(FClassName, FCaption)));
+    return *FCurrentNode;
+}
 
 void TCustomInstall::LogInto(TNodeList& node) {
     FCurrentNode = &node;
@@ -304,7 +312,7 @@ void TCustomInstall::LogInto(TNodeList& node) {
 }
 
 TCustomInstall::TLogScope::TLogScope(TCustomInstall& owner, std::unique_ptr<TNodeList> node)
-    : FOwner(owner), FPrevious(*owner.FCurrentNode) {
+    : FOwner(owner), FPrevious(owner.OwnEntry()) {
     TNodeList& added = *node;
     FOwner.AddLogNode(std::move(node));
     FOwner.LogInto(added);

@@ -110,10 +110,16 @@ private:
     void RunEventScript(const std::wstring& script, TInstallEventType event);
     // Sets the entry that logging goes to.
     void LogInto(TNodeList& node);
+    // The entry logging goes to. The operation's own entry under "Main" is added when it first
+    // logs, so that the entries stand in the order the operations run and every new one lands
+    // at the end of the log file, where it is written in place (an uninstall runs the list in
+    // reverse, and entries of earlier operations would otherwise follow the running one's).
+    TNodeList& OwnEntry();
 
     IInstallManager& FManager;
     const TOperationType FKind;
     const std::wstring FCaption;
+    const std::wstring FClassName;
     TInstallActionType FAction = iatUnknown;
     std::wstring FInstallPath;
     bool FFailed = false;

@@ -26,6 +26,7 @@ public:
 
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
 
+    using TCustomInstall::Log;
     using TCustomInstall::LogFile;
     using TCustomInstall::RunCommand;
 
@@ -64,15 +65,30 @@ protected:
     std::unique_ptr<TScriptedInstall> FInstall;
 };
 
-TEST_F(CustomInstallTest, CreationTakesTheDefaultPathAndAddsTheOperationsEntryUnderMain) {
+TEST_F(CustomInstallTest, CreationTakesTheDefaultPathAndTheFirstLogAddsTheOperationsEntryUnderMain) {
+    const size_t entriesBefore = GetMainLogNode().Count();
     LoadApplication();
     EXPECT_EQ(FInstall->GetInstallPath(), FTemp / L"App\\");
     EXPECT_EQ(FInstall->Kind(), otFirstARM);
+    EXPECT_EQ(GetMainLogNode().Count(), entriesBefore) << "no entry before the operation logs";
+    FInstall->Log(L"перший запис", L"");
+    ASSERT_EQ(GetMainLogNode().Count(), entriesBefore + 1);
     EXPECT_EQ(Entry().GetName(), L"TScriptedInstall");
     EXPECT_EQ(Entry().GetValue(), L"Програма");
     EXPECT_EQ(Entry().Attributes().at(0).first, L"TIME");
     FInstall->SetInstallPath(L"D:\\Інше");
     EXPECT_EQ(FInstall->GetInstallPath(), L"D:\\Інше\\");
+}
+
+TEST_F(CustomInstallTest, EntriesStandInTheOrderTheOperationsRun) {
+    LoadApplication();
+    TScriptedInstall second(otFirstARM);  // created later, run first, as an uninstall does
+    second.Log(L"другий", L"");
+    FInstall->Log(L"перший", L"");
+    const TNodeList& main = GetMainLogNode();
+    ASSERT_GE(main.Count(), 2u);
+    EXPECT_EQ(main.Items(main.Count() - 2).Items(0).GetValue(), L"другий");
+    EXPECT_EQ(main.Items(main.Count() - 1).Items(0).GetValue(), L"перший");
 }
 
 TEST_F(CustomInstallTest, InstallWithoutScriptsReportsEveryStepAndLogsTheEmptyEvents) {

@@ -160,6 +160,7 @@ TEST_F(InstallClassesTest, EachKindGetsItsInstallClassAndKindsWithoutOneAreCalle
     EXPECT_NE(dynamic_cast<TInstantClientInstall*>(list.FindOperation(otInstantClient)), nullptr);
     EXPECT_NE(dynamic_cast<TArmInstall*>(list.FindOperation(otFirstARM)), nullptr);
     EXPECT_NE(dynamic_cast<TArmInstall*>(list.FindOperation(otVideo5)), nullptr);
+    dynamic_cast<TCustomInstall&>(*list.FindOperation(otFirstARM)).LogText(L"запис", L"");
     EXPECT_EQ(LastOperationEntry().GetName(), L"TArmInstall");
     EXPECT_EQ(LastOperationEntry().GetValue(), L"Програма");
 
