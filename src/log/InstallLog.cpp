@@ -307,8 +307,26 @@ std::string TNodeList::ChangedText(const TChangePoint& change) const {
 
 // --- TTimedNode --------------------------------------------------------------------------
 
+namespace {
+
+// The stamp of the current second: entries come many a second, and formatting a date and a time
+// asks the locale every time.
+const std::wstring& CurrentTimeStamp() {
+    static SYSTEMTIME stamped{};
+    static std::wstring text;
+    SYSTEMTIME now = Clock().Now();
+    now.wMilliseconds = 0;
+    if (text.empty() || memcmp(&now, &stamped, sizeof(now)) != 0) {
+        text = DateTimeToText(now);
+        stamped = now;
+    }
+    return text;
+}
+
+}  // namespace
+
 TTimedNode::TTimedNode(std::wstring name, std::wstring value) : TNodeList(std::move(name), std::move(value)) {
-    AddAttribute(L"TIME", DateTimeToText(Clock().Now()));
+    AddAttribute(L"TIME", CurrentTimeStamp());
 }
 
 std::wstring DateTimeToText(const SYSTEMTIME& time) {

@@ -29,8 +29,13 @@ bool TDebugFilesUtils::DeleteFolder(const std::wstring& path) {
 }
 
 bool TDebugFilesUtils::DeleteFile(const std::wstring& fileName) {
-    ClearProtectingAttributes(fileName);
-    return Logged(L"DeleteFile", fileName, ::DeleteFileW(fileName.c_str()));
+    // Only a refused deletion looks at the attributes: most files have none that protect them.
+    bool deleted = ::DeleteFileW(fileName.c_str());
+    if (!deleted && GetLastError() == ERROR_ACCESS_DENIED) {
+        ClearProtectingAttributes(fileName);
+        deleted = ::DeleteFileW(fileName.c_str());
+    }
+    return Logged(L"DeleteFile", fileName, deleted);
 }
 
 bool TDebugFilesUtils::RemoveDir(const std::wstring& dir) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include <functional>
 
 #include "ChildProcess.h"
@@ -54,6 +56,23 @@ std::unique_ptr<TNodeList> CopyOf(const TNodeList& node) {
     for (const auto& [name, value] : node.Attributes()) copy->AddAttribute(name, value);
     for (size_t i = 0; i < node.Count(); ++i) copy->Add(CopyOf(node.Items(i)));
     return copy;
+}
+
+TEST(LogFileList, AnEntryIsStampedWithTheSecondItIsMadeIn) {
+    SYSTEMTIME now = FirstOfMarch2010;
+    std::optional<TStoppedClock> clock;
+    const auto stampAt = [&](WORD second, WORD milliseconds) {
+        now.wSecond = second;
+        now.wMilliseconds = milliseconds;
+        clock.reset();
+        clock.emplace(now);
+        return TTimedNode(L"debug", L"").Attributes().at(0).second;
+    };
+    const std::wstring first = stampAt(7, 0);
+    EXPECT_EQ(first, DateTimeToText(FirstOfMarch2010));
+    EXPECT_EQ(stampAt(7, 999), first) << "the same second";
+    EXPECT_NE(stampAt(8, 0), first) << "the next second";
+    EXPECT_EQ(stampAt(8, 0), DateTimeToText(SYSTEMTIME{2010, 3, 1, 1, 9, 5, 8, 0}));
 }
 
 TEST(LogFileList, DocumentIsIndentedEscapedUtf8WithCrLf) {
