@@ -13,6 +13,7 @@
 #include "util/Environment.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
+#include "util/RegistryValues.h"
 #include "util/Shell.h"
 #include "util/Text.h"
 #include "util/UniqueHandle.h"
@@ -81,25 +82,6 @@ std::vector<std::wstring> SplitPathList(const std::wstring& list) {
         if (end == std::wstring::npos) return elements;
         start = end + 1;
     }
-}
-
-// The names of the subkeys of a root key.
-std::vector<std::wstring> SubkeyNames(HKEY root) {
-    std::vector<std::wstring> names;
-    wchar_t name[256];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        const LONG result = RegEnumKeyExW(root, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS) return names;
-        CheckWin32Error(result, L"Не вдалося прочитати підрозділи розділу реєстру HKEY_USERS");
-        names.emplace_back(name, length);
-    }
-}
-
-// Deletes the key with everything below it; a key that is not there is no failure.
-void DeleteKeyTree(HKEY root, const std::wstring& path) {
-    const LONG result = SHDeleteKeyW(root, path.c_str());
-    if (result != ERROR_FILE_NOT_FOUND) CheckWin32Error(result, L"Не вдалося видалити розділ реєстру " + path);
 }
 
 void SetSystemVariable(const std::wstring& name, const std::wstring& value) {
@@ -347,12 +329,15 @@ void TArmInstall::UnregisterComponents() {
     const std::wstring key = SettingsKeyPrefix + name;
     SHDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
     try {
-        DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, key, key);
     } catch (const Exception& error) {
         LogException(L"TArmInstall.SpecifiedDelete.DeleteHKLM", error);
     }
     try {
-        for (const std::wstring& profile : SubkeyNames(HKEY_USERS)) DeleteKeyTree(HKEY_USERS, profile + L"\\" + key);
+        for (const std::wstring& profile : RegistrySubkeyNames(HKEY_USERS, L"HKEY_USERS")) {
+            const std::wstring profileKey = profile + L"\\" + key;
+            DeleteRegistryTree(HKEY_USERS, profileKey, profileKey);
+        }
     } catch (const Exception& error) {
         LogException(L"TArmInstall.SpecifiedDelete.DeleteHKU", error);
     }

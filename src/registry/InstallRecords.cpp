@@ -1,8 +1,7 @@
 #include "registry/InstallRecords.h"
 
-#include <shlwapi.h>
-
 #include "util/Exceptions.h"
+#include "util/RegistryValues.h"
 #include "util/Text.h"
 
 const wchar_t* const InstalledComponentsKey = L"Software\\Karvel\\InstalledComponents";
@@ -51,15 +50,7 @@ std::wstring ReadRegistryString(const TMachineKey& key, const std::wstring& name
 }
 
 std::vector<std::wstring> RegistrySubkeyNames(const TMachineKey& key) {
-    std::vector<std::wstring> names;
-    wchar_t name[256];  // the longest key name the registry allows, with its terminator
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        const LONG result = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS) return names;
-        CheckWin32Error(result, L"Не вдалося прочитати підрозділи розділу реєстру " + MachinePath(key.Path()));
-        names.emplace_back(name, length);
-    }
+    return RegistrySubkeyNames(key.Handle(), MachinePath(key.Path()));
 }
 
 std::wstring ReadInstalledValue(const std::wstring& registryKey, const std::wstring& name) {
@@ -94,9 +85,7 @@ void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std
 void DeleteInstalledRecord(const std::wstring& registryKey) {
     if (registryKey.empty()) return;
     const std::wstring recordKey = InstalledRecordKey(registryKey);
-    const LONG result = SHDeleteKeyW(HKEY_LOCAL_MACHINE, recordKey.c_str());
-    if (result != ERROR_FILE_NOT_FOUND)
-        CheckWin32Error(result, L"Не вдалося видалити розділ реєстру " + MachinePath(recordKey));
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, recordKey, MachinePath(recordKey));
 
     // The installed-components key goes with its last record ("Software\Karvel" stays).
     TMachineKey components;

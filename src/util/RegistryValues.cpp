@@ -1,7 +1,10 @@
 #include "util/RegistryValues.h"
 
+#include <shlwapi.h>
+
 #include <cstring>
 
+#include "util/Exceptions.h"
 #include "util/UniqueHandle.h"
 
 namespace {
@@ -45,4 +48,21 @@ std::optional<DWORD> QueryRegistryDword(HKEY root, const std::wstring& path, con
     DWORD number;
     std::memcpy(&number, value->Data.data(), sizeof(number));
     return number;
+}
+
+std::vector<std::wstring> RegistrySubkeyNames(HKEY key, const std::wstring& keyName) {
+    std::vector<std::wstring> names;
+    wchar_t name[256];  // the longest key name the registry allows, with its terminator
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        const LONG result = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return names;
+        CheckWin32Error(result, L"Не вдалося прочитати підрозділи розділу реєстру " + keyName);
+        names.emplace_back(name, length);
+    }
+}
+
+void DeleteRegistryTree(HKEY root, const std::wstring& path, const std::wstring& keyName) {
+    const LONG result = SHDeleteKeyW(root, path.c_str());
+    if (result != ERROR_FILE_NOT_FOUND) CheckWin32Error(result, L"Не вдалося видалити розділ реєстру " + keyName);
 }

@@ -1,5 +1,5 @@
 // Reading one value of a registry key in a single call, as RegGetValueW does on Vista and later,
-// on every Windows version the program runs on.
+// on every Windows version the program runs on; the subkeys of a key, and deleting a key tree.
 #pragma once
 
 #include <windows.h>
@@ -20,3 +20,10 @@ std::optional<TRegistryValue> QueryRegistryValue(HKEY root, const std::wstring& 
 std::optional<std::wstring> QueryRegistryString(HKEY root, const std::wstring& path, const std::wstring& name);
 // A REG_DWORD value; nothing when absent or of another type.
 std::optional<DWORD> QueryRegistryDword(HKEY root, const std::wstring& path, const std::wstring& name);
+
+// The names of the key's subkeys in the order the registry lists them. Raises EOSError naming
+// keyName (the key as the user should read it, "HKEY_USERS" say) when they cannot be listed.
+std::vector<std::wstring> RegistrySubkeyNames(HKEY key, const std::wstring& keyName);
+// Deletes the key below root with everything under it; a key that is not there is no failure.
+// Raises EOSError naming keyName otherwise.
+void DeleteRegistryTree(HKEY root, const std::wstring& path, const std::wstring& keyName);
