@@ -4,25 +4,14 @@
 #include <windows.h>
 
 #include "ConfigFixture.h"
+#include "StoppedClock.h"
 #include "config/ComponentTree.h"
 #include "config/ComponentProperties.h"
 #include "registry/InstalledPrograms.h"
 #include "core/InstallerCore.h"
-#include "util/Clock.h"
 #include "util/FileSystem.h"
 
 namespace {
-
-class TFixedClock : public IClock {
-public:
-    explicit TFixedClock(SYSTEMTIME now) : FNow(now) {}
-    SYSTEMTIME Now() override { return FNow; }
-    void Sleep(DWORD) override {}
-    ULONGLONG TickCount() override { return 0; }
-
-private:
-    SYSTEMTIME FNow;
-};
 
 // Sets the user's short-date and long-time formats for the life of the object.
 class TUserFormats {
@@ -63,11 +52,13 @@ class InstallerCoreTest : public TConfigFixture {};
 const SYSTEMTIME FirstOfMarch2010{2010, 3, 1, 1, 9, 5, 7, 0};
 
 TEST_F(InstallerCoreTest, LogFolderAndNameAreFixedOnCreation) {
-    TFixedClock clock(FirstOfMarch2010);
-    SetClock(&clock);
     TUserFormats formats(L"dd.MM.yyyy", L"H:mm:ss");
-    IInstallerCore& core = GetInstallerCore();
-    SetClock(nullptr);
+    IInstallerCore* created = nullptr;
+    {
+        const TStoppedClock clock(FirstOfMarch2010);
+        created = &GetInstallerCore();
+    }
+    IInstallerCore& core = *created;
 
     // The folder did not exist yet, so it keeps its long form.
     const std::wstring folder = core.GetInstallManager().GetLogFolder();

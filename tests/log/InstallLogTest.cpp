@@ -11,13 +11,13 @@
 
 #include "ChildProcess.h"
 #include "ConfigFixture.h"
+#include "StoppedClock.h"
 #include "TempFolder.h"
 #include "WindowInspector.h"
 #include "config/XmlDom.h"
 #include "core/InstallerCore.h"
 #include "util/Exceptions.h"
 #include "log/InstallLog.h"
-#include "util/Clock.h"
 #include "util/Text.h"
 #include "util/FileSystem.h"
 #include "util/UniqueHandle.h"
@@ -35,18 +35,6 @@ std::vector<TXmlNode> Elements(const TXmlNode& node) {
 }
 
 // Stops the time at one moment for the life of the object.
-class TStoppedClock : public IClock {
-public:
-    explicit TStoppedClock(SYSTEMTIME now) : FNow(now) { SetClock(this); }
-    ~TStoppedClock() override { SetClock(nullptr); }
-    SYSTEMTIME Now() override { return FNow; }
-    void Sleep(DWORD) override {}
-    ULONGLONG TickCount() override { return 0; }
-
-private:
-    SYSTEMTIME FNow;
-};
-
 const SYSTEMTIME FirstOfMarch2010{2010, 3, 1, 1, 9, 5, 7, 0};
 
 // A fresh tree with the same entries, built in one go: what the document must be, whatever
