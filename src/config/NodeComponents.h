@@ -27,6 +27,3 @@ private:
     std::vector<std::unique_ptr<TInstallXMLConfigElement>> FItems;
 };
 
-// Splits a list written with commas and/or blanks; a quoted item runs to its closing quote,
-// and an empty place between two commas or after a final comma is an empty item.
-std::vector<std::wstring> SplitComponentList(const std::wstring& text);

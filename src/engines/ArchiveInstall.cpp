@@ -56,24 +56,6 @@ bool IsShellFolder(const std::wstring& folder) {
     return false;
 }
 
-// The masks of a comma text: separated by commas, or by blanks outside double quotes.
-std::vector<std::wstring> SplitMasks(const std::wstring& text) {
-    std::vector<std::wstring> masks;
-    std::wstring mask;
-    bool quoted = false;
-    for (const wchar_t c : text + L",") {
-        if (c == L'"') {
-            quoted = !quoted;
-        } else if (c == L',' || (c == L' ' && !quoted)) {
-            if (!mask.empty()) masks.push_back(std::move(mask));
-            mask.clear();
-        } else {
-            mask += c;
-        }
-    }
-    return masks;
-}
-
 std::vector<std::wstring> SplitPathList(const std::wstring& list) {
     std::vector<std::wstring> elements;
     for (size_t start = 0;;) {
@@ -386,7 +368,8 @@ void TArmInstall::CreateShortcuts(IWizardOptions& options, const std::wstring& n
 
 void TArmInstall::DeleteAdditionalFiles() {
     const std::wstring base = IncludeTrailingBackslash(Props().DefaultInstallPath());
-    for (const std::wstring& mask : SplitMasks(Props().AdditionalUninstallFiles())) {
+    for (const std::wstring& mask : SplitCommaText(Props().AdditionalUninstallFiles())) {
+        if (mask.empty()) continue;
         std::vector<std::wstring> matches;
         WIN32_FIND_DATAW entry;
         const TUniqueFindHandle search(FindFirstFileW((base + mask).c_str(), &entry));

@@ -5,6 +5,32 @@
 
 #include "util/Exceptions.h"
 
+namespace {
+
+void SkipBlanks(const std::wstring& text, size_t& pos) {
+    while (pos < text.size() && text[pos] <= L' ') ++pos;
+}
+
+std::wstring ReadQuoted(const std::wstring& text, size_t& pos) {
+    std::wstring item;
+    for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] == L'"') {
+            if (pos + 1 < text.size() && text[pos + 1] == L'"') {
+                item += L'"';  // a doubled quote stands for one
+                ++pos;
+            } else {
+                ++pos;
+                break;
+            }
+        } else {
+            item += text[pos];
+        }
+    }
+    return item;
+}
+
+}  // namespace
+
 void TrimTrailingChar(std::wstring& text, wchar_t ch) {
     while (!text.empty() && text.back() == ch) text.pop_back();
 }
@@ -64,4 +90,26 @@ std::wstring NewGuidString() {
     wchar_t text[39];
     StringFromGUID2(guid, text, std::size(text));
     return text;
+}
+
+std::vector<std::wstring> SplitCommaText(const std::wstring& text) {
+    std::vector<std::wstring> items;
+    size_t pos = 0;
+    SkipBlanks(text, pos);
+    while (pos < text.size()) {
+        if (text[pos] == L'"') {
+            items.push_back(ReadQuoted(text, pos));
+        } else {
+            const size_t start = pos;
+            while (pos < text.size() && text[pos] > L' ' && text[pos] != L',') ++pos;
+            items.push_back(text.substr(start, pos - start));
+        }
+        SkipBlanks(text, pos);
+        if (pos < text.size() && text[pos] == L',') {
+            if (pos + 1 == text.size()) items.emplace_back();
+            ++pos;
+            SkipBlanks(text, pos);
+        }
+    }
+    return items;
 }

@@ -23,6 +23,11 @@ std::wstring DecodeText(std::string_view bytes, unsigned codePage);
 
 // The text in upper case by the system's own table, the one that file names are compared with.
 std::wstring UpperCaseOrdinal(const std::wstring& text);
+// Splits a list written with commas and/or blanks: a quoted item runs to its closing quote (a
+// doubled quote inside stands for one), and an empty place between two commas or after a final
+// comma is an empty item.
+std::vector<std::wstring> SplitCommaText(const std::wstring& text);
+
 // Whether the texts are equal, ignoring letter case.
 bool SameText(const std::wstring& a, const std::wstring& b);
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "util/Exceptions.h"
 #include "util/SystemLibraries.h"
 #include "util/Text.h"
@@ -93,6 +95,22 @@ TEST(StringTest, SameTextAgreesWithTheSystemsOrdinalComparison) {
                   c.Same)
             << testing::PrintToString(c.A) << " by CompareStringOrdinal";
     }
+}
+
+TEST(SplitCommaText, CommasBlanksAndQuotedItems) {
+    const struct {
+        const wchar_t* Text;
+        std::vector<std::wstring> Items;
+    } cases[] = {
+        {L"TArm1Props, TArm2Props", {L"TArm1Props", L"TArm2Props"}},
+        {L"  *.log   *.tmp ", {L"*.log", L"*.tmp"}},
+        {L"*.log, \"cache file.tmp\"", {L"*.log", L"cache file.tmp"}},
+        {L"\"say \"\"hi\"\"\",x", {L"say \"hi\"", L"x"}},
+        {L"a,,b", {L"a", L"", L"b"}},
+        {L"a,", {L"a", L""}},
+        {L"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommaText(c.Text), c.Items) << testing::PrintToString(c.Text);
 }
 
 }  // namespace
