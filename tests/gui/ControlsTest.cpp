@@ -123,6 +123,22 @@ int MaxSaturation(HWND window) {
 
 // ---- Labels
 
+TEST(Form, PostedCallsRunInOrderFromTheMessageLoopAndNotAfterTheFormIsGone) {
+    std::vector<int> ran;
+    {
+        TTestForm form;
+        form.PostCall([&] { ran.push_back(1); });
+        form.PostCall([&] { ran.push_back(2); });
+        EXPECT_TRUE(ran.empty()) << "not at once";
+        ProcessMessages();
+        EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+        form.PostCall([&] { ran.push_back(3); });
+        DestroyWindow(form.Handle());
+    }
+    ProcessMessages();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST(HyperlinkLabel, AClickFiresOnClickAndTheTextIsDrawnUnderlinedInTheLinkColour) {
     constexpr COLORREF linkColor = RGB(10, 36, 106);
     TTestForm form;
