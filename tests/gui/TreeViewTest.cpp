@@ -6,34 +6,22 @@
 
 #include <set>
 
+#include "ScreenForm.h"
 #include "TreeInspector.h"
 #include "WindowInspector.h"
-#include "gui/Form.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 #include "util/Text.h"
 
 namespace {
 
-// A form kept above every other window, in the bottom-left corner, so that what the tree paints
-// can be read back from the screen.
-class TTreeForm : public TForm {
-public:
-    TTreeForm() : TForm({.Caption = L"Tree", .ClientWidth = 320, .ClientHeight = 240}) {
-        Tree = std::make_unique<TTreeView>(*this, TTreeViewParams{.Bounds = {10, 10, 300, 220}});
-        RECT frame{};
-        GetWindowRect(Handle(), &frame);
-        SetWindowPos(Handle(), HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top), 0, 0,
-                     SWP_NOSIZE | SWP_SHOWWINDOW);
-        Repaint();
-    }
-    void Repaint() {
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        ProcessMessages();
-    }
-    HWND TreeWindow() const { return Tree->Handle(); }
+// A tree on a form that shows on top of the others.
+struct TTreeForm {
+    TTreeForm() { Form.ShowOnTop(); }
+    void Repaint() { Form.Repaint(); }
 
-    std::unique_ptr<TTreeView> Tree;
+    TScreenForm Form{320, 240};
+    TTreeView Tree{Form, TTreeViewParams{.Bounds = {10, 10, 300, 220}}};
 };
 
 int ImageCount(HWND tree) {
@@ -47,7 +35,7 @@ std::wstring SystemFile(const wchar_t* name) {
 
 TEST(TreeView, AReadOnlyTreeWithoutLinesThatFoldsOneLevelAtATime) {
     TTreeForm form;
-    TTreeView& tree = *form.Tree;
+    TTreeView& tree = form.Tree;
     const LONG style = GetWindowLongW(tree.Handle(), GWL_STYLE);
     EXPECT_EQ(style & (TVS_HASLINES | TVS_EDITLABELS), 0) << "no lines, no editing";
     EXPECT_EQ(style & (TVS_HASBUTTONS | TVS_LINESATROOT), TVS_HASBUTTONS | TVS_LINESATROOT) << "folds, roots too";
@@ -78,7 +66,7 @@ TEST(TreeView, AReadOnlyTreeWithoutLinesThatFoldsOneLevelAtATime) {
 
 TEST(TreeView, AFileShowsItsSmallShellIconAddedOnce) {
     TTreeForm form;
-    TTreeView& tree = *form.Tree;
+    TTreeView& tree = form.Tree;
     const std::wstring program = ProgramFileName(), library = SystemFile(L"kernel32.dll");
     const int programIcon = tree.FileIcon(program);
     const int libraryIcon = tree.FileIcon(library);
@@ -117,7 +105,7 @@ std::set<COLORREF> Colours(HWND window) {
 
 TEST(TreeView, NothingIsPaintedUntilTheLastUpdateEnds) {
     TTreeForm form;
-    TTreeView& tree = *form.Tree;
+    TTreeView& tree = form.Tree;
     const std::set<COLORREF> empty = Colours(tree.Handle());
     ASSERT_EQ(empty.size(), 1u) << "an empty tree shows its background only";
 

@@ -15,6 +15,7 @@
 #include "HoldingProcess.h"
 #include "TreeInspector.h"
 #include "WindowInspector.h"
+#include "WizardDriver.h"
 #include "engines/InstallClasses.h"
 #include "engines/InstallList.h"
 #include "gui/Application.h"
@@ -148,30 +149,13 @@ protected:
         GetInstallerCore().SetActionType(action);
         for (const TOperationType kind : kinds) GetInstallerCore().GetInstallList().AddOperation(kind);
         FollowLargeLink();
-        ASSERT_EQ(Current(), wpActionSelect);
-        Click(Page<TfrmActionSelect>().ActionButton(action).Handle());
+        ASSERT_EQ(CurrentWizardPage(), wpActionSelect);
+        ClickControl(CurrentWizardStep<TfrmActionSelect>().ActionButton(action).Handle());
     }
-    void FollowLargeLink() { Click(Control(L"Продукти НОРВІК")); }
+    void FollowLargeLink() { ClickControl(WizardControl(L"Продукти НОРВІК")); }
 
-    TfrmMainSetupWizard& Wizard() const { return dynamic_cast<TfrmMainSetupWizard&>(*Application().MainForm()); }
-    TWizardPages Current() const { return Wizard().Controler().CurrentPageId(); }
-    template <class T>
-    T& Page() const {
-        return dynamic_cast<T&>(*Wizard().Controler().CurrentPage());
-    }
-    HWND Control(const std::wstring& text) const {
-        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
-            if (control.Text == text) return control.Handle;
-        ADD_FAILURE() << "no control " << testing::PrintToString(text);
-        return nullptr;
-    }
-    bool Shown(const std::wstring& text) const {
-        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
-            if (control.Text == text && control.Visible) return true;
-        return false;
-    }
     HWND Tree() const {
-        const std::vector<TWindowInfo> trees = ChildControls(Wizard().Handle(), L"SysTreeView32");
+        const std::vector<TWindowInfo> trees = ChildControls(MainWizard().Handle(), L"SysTreeView32");
         EXPECT_EQ(trees.size(), 1u);
         return trees.empty() ? nullptr : trees.front().Handle;
     }
@@ -184,7 +168,7 @@ protected:
     }
     // Whether the wait panel is up: its progress bar shows.
     bool Waiting() const {
-        for (const TWindowInfo& bar : ChildControls(Wizard().Handle(), L"msctls_progress32"))
+        for (const TWindowInfo& bar : ChildControls(MainWizard().Handle(), L"msctls_progress32"))
             if (bar.Visible) return true;
         return false;
     }
@@ -192,21 +176,12 @@ protected:
     std::vector<std::wstring> EnabledButtons() const {
         std::vector<std::wstring> enabled;
         for (const wchar_t* caption : {L"&Назад", L"&Далі", L"В&ихід"})
-            if (IsWindowEnabled(Control(caption))) enabled.push_back(caption);
+            if (IsWindowEnabled(WizardControl(caption))) enabled.push_back(caption);
         return enabled;
     }
 
-    // A mouse click in the middle of the control, then the messages it causes.
-    void Click(HWND control) {
-        RECT rect;
-        GetClientRect(control, &rect);
-        const LPARAM middle = MAKELPARAM(rect.right / 2, rect.bottom / 2);
-        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-        PostMessageW(control, WM_LBUTTONUP, 0, middle);
-        ProcessMessages();
-    }
     void PressNext() {
-        SendMessageW(Control(L"&Далі"), BM_CLICK, 0, 0);
+        SendMessageW(WizardControl(L"&Далі"), BM_CLICK, 0, 0);
         ProcessMessages();
     }
 
@@ -218,12 +193,12 @@ TEST_F(ComponentsInUseTest, AProgramRunningFromAProductFolderHoldsTheUninstallUn
     OpenWizard();
     Choose(iatUninstall);
 
-    ASSERT_EQ(Current(), wpComponentsInUse);
+    ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
     EXPECT_THAT(Listed(), ElementsAre(First + L" +", First + L" > " + One(L"holder.exe") + L" [icon]",
                                       First + L" > " + One(L"holder.exe") + L" > " + One(L"own.dll") + L" [icon]"))
         << "the product, the program and, of all its modules, only the product's library";
-    EXPECT_TRUE(Shown(ListTitle));
-    EXPECT_TRUE(Shown(InfoText));
+    EXPECT_TRUE(WizardControlShown(ListTitle));
+    EXPECT_TRUE(WizardControlShown(InfoText));
     EXPECT_FALSE(Waiting());
     EXPECT_THAT(EnabledButtons(), ElementsAre(L"&Назад", L"&Далі", L"В&ихід"));
 
@@ -232,7 +207,7 @@ TEST_F(ComponentsInUseTest, AProgramRunningFromAProductFolderHoldsTheUninstallUn
     bool checked = false;
     std::vector<std::wstring> buttonsDuringCheck;
     bool waitingDuringCheck = false, treeReachableDuringCheck = true;
-    Wizard().PostCall([&] {
+    MainWizard().PostCall([&] {
         checked = true;
         buttonsDuringCheck = EnabledButtons();
         waitingDuringCheck = Waiting();
@@ -243,7 +218,7 @@ TEST_F(ComponentsInUseTest, AProgramRunningFromAProductFolderHoldsTheUninstallUn
     EXPECT_TRUE(buttonsDuringCheck.empty()) << testing::PrintToString(buttonsDuringCheck);
     EXPECT_TRUE(waitingDuringCheck);
     EXPECT_FALSE(treeReachableDuringCheck);
-    EXPECT_EQ(Current(), wpComponentsInUse) << "the program still runs";
+    EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse) << "the program still runs";
     EXPECT_EQ(Listed().size(), 3u);
     EXPECT_FALSE(Waiting());
     EXPECT_THAT(EnabledButtons(), ElementsAre(L"&Назад", L"&Далі", L"В&ихід"));
@@ -251,7 +226,7 @@ TEST_F(ComponentsInUseTest, AProgramRunningFromAProductFolderHoldsTheUninstallUn
 
     program.End();
     PressNext();
-    EXPECT_EQ(Current(), wpProgressUninstall) << testing::PrintToString(Listed());
+    EXPECT_EQ(CurrentWizardPage(), wpProgressUninstall) << testing::PrintToString(Listed());
 }
 
 TEST_F(ComponentsInUseTest, TheCheckBelongsToRepairAndUninstallAndBackPassesOverIt) {
@@ -271,12 +246,12 @@ TEST_F(ComponentsInUseTest, TheCheckBelongsToRepairAndUninstallAndBackPassesOver
         if (c.Running) program.emplace(One(L"holder.exe"), std::vector<std::wstring>{L"own.dll"});
         OpenWizard();
         Choose(c.Action);
-        EXPECT_EQ(Current(), c.Reached);
+        EXPECT_EQ(CurrentWizardPage(), c.Reached);
         EXPECT_FALSE(Waiting());
         EXPECT_THAT(EnabledButtons(), ElementsAre(L"&Назад", L"&Далі", L"В&ихід"));
         if (c.Reached == wpComponentsInUse) continue;
-        Click(Control(L"&Назад"));
-        EXPECT_EQ(Current(), wpActionSelect) << "going back passes over the check";
+        ClickControl(WizardControl(L"&Назад"));
+        EXPECT_EQ(CurrentWizardPage(), wpActionSelect) << "going back passes over the check";
     }
 }
 
@@ -289,7 +264,7 @@ TEST_F(ComponentsInUseTest, AProcessIsListedUnderEveryProductWhoseFilesItHolds) 
     OpenWizard();
     Choose(iatUninstall);
 
-    ASSERT_EQ(Current(), wpComponentsInUse);
+    ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
     const std::wstring program = One(L"holder.exe");
     EXPECT_THAT(Listed(), UnorderedElementsAreArray({
                               Second + L" +",
@@ -318,13 +293,13 @@ TEST_F(ComponentsInUseTest, SchemesAreNeverAsked) {
         EXPECT_EQ(schemeAsked, 0);
         if (applicationClaims) {
             EXPECT_GT(applicationAsked, 0);
-            ASSERT_EQ(Current(), wpComponentsInUse);
+            ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
             const std::vector<std::wstring> listed = Listed();
             ASSERT_FALSE(listed.empty());
             EXPECT_EQ(listed.front(), First + L" +");
             EXPECT_EQ(std::count(listed.begin(), listed.end(), First + L" +"), 1) << "one node per product";
         } else {
-            EXPECT_EQ(Current(), wpProgressUninstall);
+            EXPECT_EQ(CurrentWizardPage(), wpProgressUninstall);
         }
     }
 }
@@ -337,13 +312,13 @@ TEST_F(ComponentsInUseTest, AFailingCheckIsShownAndLeavesTheWizardUsable) {
     GetInstallerCore().GetInstallList().AddOperation(otFirstARM);
     FollowLargeLink();
     std::wstring text;
-    RunWithDriver([&] { Click(Page<TfrmActionSelect>().ActionButton(iatUninstall).Handle()); },
+    RunWithDriver([&] { ClickControl(CurrentWizardStep<TfrmActionSelect>().ActionButton(iatUninstall).Handle()); },
                   [&](HWND box) {
                       for (const TWindowInfo& control : ChildControls(box, L"Static")) text += control.Text;
                       ClickButton(ChildControls(box, L"Button").front().Handle);
                   });
     EXPECT_EQ(text, L"EAssertionFailed: Список файлів пошкоджено");
-    EXPECT_EQ(Current(), wpComponentsInUse);
+    EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse);
     EXPECT_FALSE(Waiting());
     EXPECT_THAT(EnabledButtons(), ElementsAre(L"&Назад", L"&Далі", L"В&ихід"));
     EXPECT_TRUE(CanFocusWindow(Tree()));
@@ -351,14 +326,14 @@ TEST_F(ComponentsInUseTest, AFailingCheckIsShownAndLeavesTheWizardUsable) {
 
 TEST_F(ComponentsInUseTest, KeysDoNotReachThePageUnderTheWaitPanel) {
     OpenWizard();
-    SetForegroundWindow(Wizard().Handle());
+    SetForegroundWindow(MainWizard().Handle());
     FollowLargeLink();
-    ASSERT_EQ(Current(), wpActionSelect);
-    const HWND uninstall = Page<TfrmActionSelect>().ActionButton(iatUninstall).Handle();
+    ASSERT_EQ(CurrentWizardPage(), wpActionSelect);
+    const HWND uninstall = CurrentWizardStep<TfrmActionSelect>().ActionButton(iatUninstall).Handle();
     SetFocus(uninstall);
-    ASSERT_EQ(FocusedWindow(Wizard().Handle()), uninstall);
+    ASSERT_EQ(FocusedWindow(MainWizard().Handle()), uninstall);
 
-    IUI& ui = Wizard().Controler();
+    IUI& ui = MainWizard().Controler();
     ui.SetWaitMode(true);
     // As a check handles messages meanwhile, and as the program's message loop does.
     for (const auto handleMessages : {ProcessMessages, ProcessMessagesAsTheProgram}) {
@@ -367,16 +342,16 @@ TEST_F(ComponentsInUseTest, KeysDoNotReachThePageUnderTheWaitPanel) {
             handleMessages();
         }
     }
-    EXPECT_EQ(Current(), wpActionSelect);
+    EXPECT_EQ(CurrentWizardPage(), wpActionSelect);
     EXPECT_EQ(GetInstallerCore().GetActionType(), iatUnknown) << "no action button was pressed";
     ui.SetWaitMode(false);
     EXPECT_TRUE(CanFocusWindow(uninstall));
-    EXPECT_TRUE(IsChild(Wizard().PageContainer().Handle(), GetFocus())) << "the focus is back on the page";
+    EXPECT_TRUE(IsChild(MainWizard().PageContainer().Handle(), GetFocus())) << "the focus is back on the page";
 
     ui.SetWaitMode(true);
     SendKey(VK_TAB);
     ProcessMessagesAsTheProgram();
-    EXPECT_FALSE(IsChild(Wizard().PageContainer().Handle(), GetFocus())) << "Tab passes over the page";
+    EXPECT_FALSE(IsChild(MainWizard().PageContainer().Handle(), GetFocus())) << "Tab passes over the page";
     ui.SetWaitMode(false);
 }
 
@@ -384,11 +359,11 @@ TEST_F(ComponentsInUseTest, ClosingTheProgramDuringTheCheckEndsTheCheckQuietly) 
     THoldingProcess program(One(L"holder.exe"), {L"own.dll"});
     OpenWizard();
     Choose(iatUninstall);
-    ASSERT_EQ(Current(), wpComponentsInUse);
-    Wizard().PostCall([&] { DestroyWindow(Wizard().Handle()); });
-    EXPECT_NO_THROW(Wizard().Controler().GoNext());
+    ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
+    MainWizard().PostCall([&] { DestroyWindow(MainWizard().Handle()); });
+    EXPECT_NO_THROW(MainWizard().Controler().GoNext());
     EXPECT_TRUE(Application().Terminated());
-    EXPECT_EQ(Current(), wpComponentsInUse);
+    EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse);
 }
 
 class InUseScriptTest : public ComponentsInUseTest {
@@ -405,7 +380,7 @@ protected:
     void RunScript() {
         const UINT_PTR limit = SetTimer(nullptr, 0, 20000, DestroyMainWindow);
         TInstallScript(GetInstallerCore().GetParams().GetInstallScriptProps(),
-                       GetInstallerCore().GetInstalledPrograms()->InstalledTypes(), Wizard().Controler())
+                       GetInstallerCore().GetInstalledPrograms()->InstalledTypes(), MainWizard().Controler())
             .Run();
         KillTimer(nullptr, limit);
     }
@@ -419,7 +394,7 @@ TEST_F(InUseScriptTest, TheScriptWaitsForTheProgramAndGoesOnByItselfOnceItEnds) 
     ASSERT_FALSE(program.WaitForExit(0));
     RunScript();
     const DWORD elapsed = GetTickCount() - started;
-    EXPECT_EQ(Current(), wpProgressUninstall);
+    EXPECT_EQ(CurrentWizardPage(), wpProgressUninstall);
     EXPECT_TRUE(program.WaitForExit(0)) << "the script went on while the program still ran";
     EXPECT_LT(elapsed, lifetimeMs + 2 * TInstallScript::InUseCheckIntervalMs + 500)
         << "the page is checked again every " << TInstallScript::InUseCheckIntervalMs << " ms with no input";
