@@ -60,11 +60,7 @@ void TfrmComponentsInUse::EnterPage() {
 
 void TfrmComponentsInUse::LeaveForward() {
     Navigation().SetButtonEnabled(wbExit, false);
-    FChecking = true;
-    const TAtScopeEnd checked([this] {
-        FChecking = false;
-        Navigation().SetButtonEnabled(wbExit, true);
-    });
+    const TAtScopeEnd checked([this] { Navigation().SetButtonEnabled(wbExit, true); });
     RefreshInUseList();
 }
 

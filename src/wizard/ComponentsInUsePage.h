@@ -25,8 +25,6 @@ public:
     void LeaveForward() override;
     // Nothing found in use.
     bool CanGoNext() override;
-    // Not in the middle of the check.
-    bool CanClosePage() override { return !FChecking; }
     // For repair and uninstall, when the wizard moves forward.
     bool IsPageNeeded() override;
 
@@ -44,5 +42,4 @@ private:
     std::unique_ptr<TPanel> FInfoPanel;
     std::unique_ptr<TLabel> FInfoText;
     TProcEntryList FProcesses;
-    bool FChecking = false;
 };

@@ -355,15 +355,23 @@ TEST_F(ComponentsInUseTest, KeysDoNotReachThePageUnderTheWaitPanel) {
     ui.SetWaitMode(false);
 }
 
-TEST_F(ComponentsInUseTest, ClosingTheProgramDuringTheCheckEndsTheCheckQuietly) {
+TEST_F(ComponentsInUseTest, TheUserMayCloseTheProgramDuringTheCheck) {
     THoldingProcess program(One(L"holder.exe"), {L"own.dll"});
     OpenWizard();
     Choose(iatUninstall);
     ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
-    MainWizard().PostCall([&] { DestroyWindow(MainWizard().Handle()); });
-    EXPECT_NO_THROW(MainWizard().Controler().GoNext());
+    // The close box, clicked while the check runs.
+    MainWizard().PostCall([] { PostMessageW(MainWizard().Handle(), WM_CLOSE, 0, 0); });
+    std::wstring question;
+    RunWithDriver([] { EXPECT_NO_THROW(MainWizard().Controler().GoNext()); },
+                  [&](HWND dialog) {
+                      question = WindowText(dialog);
+                      for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
+                          if (control.Text == L"Т&ак") ClickButton(control.Handle);
+                  });
+    EXPECT_EQ(question, L"Підтвердження");
     EXPECT_TRUE(Application().Terminated());
-    EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse);
+    EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse) << "a check cut short finds nothing free";
 }
 
 class InUseScriptTest : public ComponentsInUseTest {
