@@ -10,6 +10,7 @@
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
+#include "engines/InstallList.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
@@ -81,6 +82,8 @@ protected:
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
                 if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
                 if (page == refusing) return std::make_unique<TRefusingPage>(controler, wizard);
+                // The component pages have tests of their own.
+                if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall) return nullptr;
                 return CreateWizardStep(page, controler, wizard);
             });
         wizard.Show();
@@ -632,10 +635,13 @@ TEST_F(InstallScriptTest, TheCoreArmsTheScriptToRunInTheMessageLoop) {
     config.InstallScript = L"<InstallScriptProps Action=\"iatInstall\" LastPage=\"wpLicense\" Operations=\"[otFirstARM]\"/>";
     UseConfig(config.Text());
     GetInstallerCore().SetWindows(&FWindows);
+    GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
     GetInstallerCore().Initialize();
     EXPECT_EQ(Current(), wpWelcome) << "not before the message loop";
     ProcessMessages();
     EXPECT_EQ(Current(), wpLicense);
+    ASSERT_NE(GetInstallerCore().GetInstallList().FindOperation(otFirstARM), nullptr)
+        << "the application was ticked on the way";
 }
 
 }  // namespace
