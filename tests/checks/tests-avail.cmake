@@ -1,0 +1,2 @@
+norvik_test(test_component_checks checks/WindowsTypeTest.cpp checks/ComponentChecksTest.cpp)
+add_dependencies(test_component_checks fixture_service)
