@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include "ChildProcess.h"
 #include "RegistrySandbox.h"
+#include "TempFolder.h"
 #include "StandInMachine.h"
 #include "checks/WindowsType.h"
+#include "util/RegistryValues.h"
 #include "util/SystemLibraries.h"
 
 namespace {
@@ -284,6 +287,21 @@ TEST(WindowsVersionFacts, NativeProcessorWhereTheSystemCanTellIt) {
     SetLaterSystemFunctions(&windows2000);
     EXPECT_EQ(SystemFacts().NativeProcessorArchitecture(), Intel);
     SetLaterSystemFunctions(nullptr);
+}
+
+TEST(WindowsVersionFacts, TheProgramIsToldWhichWindowsItRunsOn) {
+    // Wine reports the version that its per-program setting names, and, as Windows 8.1 and later
+    // do, Windows 8 to a program whose manifest does not declare the later systems.
+    const std::wstring setting = L"Software\\Wine\\AppDefaults\\fixture_windows_kind.exe";
+    const std::pair<const wchar_t*, TWindowsSystemKind> cases[] = {
+        {L"winxp", wskWindowsXP},       {L"vista", wskVista},         {L"win2003", wskServer2003},
+        {L"win81", wskWindows81},       {L"win10", wskWindows10}};
+    for (const auto& [version, kind] : cases) {
+        RegWriteString(HKEY_CURRENT_USER, setting, L"Version", version);
+        TChildProcess program(TestBinDir() + L"\\tests\\fixture_windows_kind.exe");
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(kind)) << testing::PrintToString(version);
+    }
+    DeleteRegistryTree(HKEY_CURRENT_USER, setting, setting);
 }
 
 }  // namespace
