@@ -30,7 +30,8 @@ while read -r page context; do
     grep -qF "<meta name=\"wizard-page\" content=\"$page\">" "$work/topic.htm" ||
       fail "$page: context $context leads to $topic, the topic of another page"
   fi
-done < <(grep -oE '<wp[A-Za-z]+ [^>]*HelpContext="[0-9]+"' "$params" | sed -E 's/^<(wp[A-Za-z]+) .*HelpContext="([0-9]+)"/\1 \2/')
+done < <(grep -oE '<wp[A-Za-z]+ [^>]*HelpContext="[0-9]+"' "$params" |
+  sed -E 's/^<(wp[A-Za-z]+) .*HelpContext="([0-9]+)"/\1 \2/')
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures page(s) without their help topic"

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,13 @@ struct TOutcome {
 };
 void PrintTo(const TOutcome& outcome, std::ostream* out) {
     *out << int(outcome.Result) << " " << testing::PrintToString(outcome.Text);
+}
+
+// What the check answers, with its text ("from before" when the check leaves it alone).
+TOutcome Outcome(const std::function<TComponentCheckResult(std::wstring& text)>& check) {
+    std::wstring text = L"from before";
+    const TComponentCheckResult result = check(text);
+    return {result, text};
 }
 
 // Answers whether a scheme user exists as the test says, and records who was asked for.
@@ -139,9 +147,7 @@ protected:
     }
 
     static TOutcome Check(TOperationType kind, const TInstallComponentCheck& checks = {}) {
-        std::wstring text = L"from before";
-        const TComponentCheckResult result = checks.Run(kind, text);
-        return {result, text};
+        return Outcome([&](std::wstring& text) { return checks.Run(kind, text); });
     }
 
     TStandInMachine FMachine;
@@ -269,11 +275,13 @@ TEST_F(ComponentChecksTest, XENeeds166MBFreeOnTheDriveOfTheTemporaryFolder) {
 }
 
 TEST_F(ComponentChecksTest, XERefusedOverTheUninstallRecordsOfAnotherXE) {
-    for (const wchar_t* product : {L"{F0BC0F9E-C4A8-485C-93ED-424DB9EA3F75}", L"{6AA003BF-73E5-4911-ADB7-71DD5674DDD4}"}) {
+    for (const wchar_t* product :
+         {L"{F0BC0F9E-C4A8-485C-93ED-424DB9EA3F75}", L"{6AA003BF-73E5-4911-ADB7-71DD5674DDD4}"}) {
         ClearRegistry();
         Load(true);
         EXPECT_EQ(Check(otDatabase), (TOutcome{ccrNone, L""}));
-        RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey + product, L"DisplayName", L"Oracle Database 10g Express Edition");
+        RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey + product, L"DisplayName",
+                       L"Oracle Database 10g Express Edition");
         EXPECT_EQ(Check(otDatabase), (TOutcome{ccrError, RecordsReason})) << testing::PrintToString(product);
         Load(false);
         EXPECT_EQ(Check(otDatabase), (TOutcome{ccrNone, L""})) << "the standard edition does not look";
@@ -329,8 +337,8 @@ TEST_F(ComponentChecksTest, ASchemeIsLookedForOnlyWhereADatabaseMayHoldIt) {
     for (const TCase& c : cases) {
         ClearRegistry();
         if (c.RecordedServer) RecordServer(c.RecordedServer);
-        const std::optional<TEnvironmentVariable> oracleHome =
-            c.ForeignHome ? std::make_optional<TEnvironmentVariable>(L"ORACLE_HOME", FTemp.Path().c_str()) : std::nullopt;
+        std::optional<TEnvironmentVariable> oracleHome;
+        if (c.ForeignHome) oracleHome.emplace(L"ORACLE_HOME", FTemp.Path().c_str());
         Load(false);
         TSchemeUsers users;
         const TInstallComponentCheck checks(users.Query());
@@ -348,7 +356,8 @@ TEST_F(ComponentChecksTest, TheSchemeUserIsThePackageNameWithoutSpz) {
     for (const auto& [package, user] : cases) {
         Load(false, true, package);
         TSchemeUsers users;
-        EXPECT_EQ(Check(otFirstScheme, TInstallComponentCheck(users.Query())), (TOutcome{ccrWarning, SchemeReason(user)}))
+        EXPECT_EQ(Check(otFirstScheme, TInstallComponentCheck(users.Query())),
+                  (TOutcome{ccrWarning, SchemeReason(user)}))
             << testing::PrintToString(package);
         users.Exist = false;
         EXPECT_EQ(Check(otFirstScheme, TInstallComponentCheck(users.Query())), (TOutcome{ccrNone, L""}));
@@ -394,12 +403,7 @@ TEST_F(ComponentChecksTest, UntilTheDatabaseIsAskedNoSchemeUserExists) {
 
 class ForeignOracleHomesTest : public testing::Test {
 protected:
-    // The answer, and the text (untouched when nothing is found).
-    static TOutcome Check() {
-        std::wstring text = L"from before";
-        const TComponentCheckResult result = CheckForeignOracleHomes(text);
-        return {result, text};
-    }
+    static TOutcome Check() { return Outcome(CheckForeignOracleHomes); }
 
     TTempFolder FTemp;
     TOracleHomes FHomes{FTemp};
