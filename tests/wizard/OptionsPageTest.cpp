@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ConfigFixture.h"
@@ -193,11 +194,15 @@ protected:
             if (control.Text == text) return control.Visible;
         return false;
     }
-    // The visible texts of the page, in the order they lie on it.
+    // The titles of the blocks shown, from the top of the page down.
     std::vector<std::wstring> ShownTitles() const {
+        std::vector<TWindowInfo> shown;
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
+            for (const wchar_t* title : {TemplatesTitle, PortTitle, SchemeTitle, ArmTitle})
+                if (control.Text == title && control.Visible) shown.push_back(control);
+        std::ranges::sort(shown, {}, [](const TWindowInfo& title) { return title.Rect.top; });
         std::vector<std::wstring> titles;
-        for (const wchar_t* title : {TemplatesTitle, PortTitle, SchemeTitle, ArmTitle})
-            if (Shown(title)) titles.push_back(title);
+        for (const TWindowInfo& title : shown) titles.push_back(title.Text);
         return titles;
     }
     bool Ticked(const std::wstring& box) const { return SendMessageW(Control(box), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -242,6 +247,19 @@ TEST_F(OptionsPageTest, TheTemplateChoiceKeepsOneItemPerTemplateAndTheUsersChoic
     EXPECT_EQ(items[1].Text, L"Середній");
     EXPECT_EQ(items[2].Text, L"Великий");
     EXPECT_EQ(UI().GetDBTemplateFileName(), L"medium.dbt") << "the choice survives the visits";
+}
+
+TEST_F(OptionsPageTest, EveryBlockTheListCallsForShowsInItsPlace) {
+    TListeningPort taken(1521);
+    Open(Configuration(ThreeTemplates), {otFirstARM, otDatabase});
+    ASSERT_EQ(Current(), wpOptions);
+    EXPECT_EQ(ShownTitles(), (std::vector<std::wstring>{TemplatesTitle, PortTitle, ArmTitle}));
+    taken.Close();
+    Press(L"&Далі");
+    ASSERT_EQ(Current(), wpResult);
+    Press(L"&Назад");
+    ASSERT_EQ(Current(), wpOptions);
+    EXPECT_EQ(ShownTitles(), (std::vector<std::wstring>{TemplatesTitle, ArmTitle})) << "the port is free now";
 }
 
 TEST_F(OptionsPageTest, APageNoBlockCallsForIsPassedOverAndStillAnswers) {
