@@ -263,10 +263,9 @@ void TfrmOptions::CreateArmControls() {
     UpdateShortcutChoice();
 }
 
-// Shortcuts for all users go into the common profile, which only an administrator may write; the
-// choice matters only while some shortcut is to be made.
+// The choice matters only while some shortcut is to be made. Shortcuts for all users go into the
+// common profile, which only an administrator may write: anyone else keeps the current user's.
 void TfrmOptions::UpdateShortcutChoice() {
-    if (!FIsUserAdmin) FShortcutsForAllUsers->SetItemIndex(CurrentUserShortcuts);
     FShortcutsForAllUsers->SetEnabled(FIsUserAdmin &&
                                       (FDesktopShortcut->Checked() || FStartMenuShortcut->Checked()));
 }
