@@ -28,8 +28,6 @@ public:
     int Value() const;
     // Shows the value, held within the limits.
     void SetValue(int value);
-    // The text box, for the keyboard focus.
-    TEdit& Edit() const { return *FEdit; }
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -75,7 +75,6 @@ bool TPropertyBlock::Evaluate() {
 bool TCheckedPropertyBlock::Evaluate() {
     TPropertyBlock::Evaluate();
     if (IsVisible() && FCheckState == csNotRun) FCheckState = RunCheck() ? csPassed : csFailed;
-    UpdateView();
     return IsVisible() && FCheckState == csFailed;
 }
 

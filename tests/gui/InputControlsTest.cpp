@@ -59,7 +59,7 @@ protected:
     TSpinEdit& Create(const TSpinEditParams& params) {
         FSpin = std::make_unique<TSpinEdit>(FForm, params);
         FOther = std::make_unique<TEdit>(FForm, TEditParams{.Bounds = {10, 100, 100, 22}});
-        FEdit = FSpin->Edit().Handle();
+        FEdit = ChildControls(FSpin->Handle(), L"Edit").at(0).Handle;
         FArrows = Only(UPDOWN_CLASSW);
         return *FSpin;
     }
