@@ -30,3 +30,27 @@ add_custom_target(demo_medium ALL
   DEPENDS setup ${DEMO_MEDIUM}/setup.conf ${DEMO_FILES}
   VERBATIM)
 add_dependencies(demo_medium help_file)
+
+# The demo products: one stand-in application, packed under each product's program name with
+# a note beside it into the archive the product installs from (files\arm\<name>.zip).
+add_executable(demo_application WIN32 demo/products/DemoApplication.cpp)
+target_link_options(demo_application PRIVATE -municode -s)
+set(DEMO_PRODUCTS dispatcher operator admin videoview)
+set(DEMO_ARCHIVES)
+foreach(product ${DEMO_PRODUCTS})
+  set(stage ${CMAKE_BINARY_DIR}/demo-products/${product})
+  set(archive ${DEMO_MEDIUM}/files/arm/${product}.zip)
+  add_custom_command(
+    OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/doc ${DEMO_MEDIUM}/files/arm
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:demo_application> ${stage}/${product}.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/products/readme.txt ${stage}/doc/readme.txt
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${archive}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} zip -q -X -r ${archive} .
+    DEPENDS demo_application ${CMAKE_SOURCE_DIR}/demo/products/readme.txt
+    COMMENT "Packing the demo product ${product}"
+    VERBATIM)
+  list(APPEND DEMO_ARCHIVES ${archive})
+endforeach()
+add_custom_target(demo_products ALL DEPENDS ${DEMO_ARCHIVES})

@@ -2,14 +2,16 @@
 
 #include "wizard/ActionSelectPage.h"
 #include "wizard/LicensePage.h"
+#include "wizard/OptionsPage.h"
 #include "wizard/WelcomePage.h"
 
-std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationControler& navigation,
+std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControler& navigation,
                                               TfrmMainSetupWizard& owner) {
     switch (page) {
     case wpWelcome: return std::make_unique<TfrmWelcomeWizardStep>(navigation, owner);
     case wpActionSelect: return std::make_unique<TfrmActionSelect>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     default: return nullptr;
     }
 }
