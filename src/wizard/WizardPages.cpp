@@ -3,9 +3,10 @@
 #include "wizard/ActionSelectPage.h"
 #include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
+#include "wizard/OptionsPage.h"
 #include "wizard/WelcomePage.h"
 
-std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationControler& navigation,
+std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControler& navigation,
                                               TfrmMainSetupWizard& owner) {
     switch (page) {
     case wpWelcome: return std::make_unique<TfrmWelcomeWizardStep>(navigation, owner);
@@ -14,6 +15,7 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationCont
     case wpComponentsRepair: return std::make_unique<TfrmComponentsRepair>(navigation, owner);
     case wpComponentsUninstall: return std::make_unique<TfrmComponentsUninstall>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     default: return nullptr;
     }
 }

@@ -73,6 +73,7 @@ protected:
         }
         Initialize(config.Text());
         GetInstallerCore().SetWindows(&FWindows);
+        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
         auto window = std::make_unique<TfrmMainSetupWizard>();
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
