@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "../checks/StandInMachine.h"
 #include "CheckTreeInput.h"
 #include "ConfigFixture.h"
 #include "StandInOperation.h"
@@ -32,8 +33,9 @@ namespace {
 const wchar_t* const InstalledKey = L"Software\\Karvel\\InstalledComponents\\";
 const wchar_t* const NeedsServer = L"Для встановлення потребує сервер бази даних";
 
-// Stands in for the result page, which every full wizard ends with.
-class TLastPage : public TfrmCustomWizardStep {
+// Stands in for the pages before the component pages and for the result page, which every full
+// wizard ends with.
+class TPlainPage : public TfrmCustomWizardStep {
 public:
     using TfrmCustomWizardStep::TfrmCustomWizardStep;
     bool IsPageNeeded() override { return true; }
@@ -75,9 +77,10 @@ protected:
         if (key == L"Server") RegWriteString(HKEY_LOCAL_MACHINE, InstalledKey + key, L"SERVER_TYPE", L"XE");
     }
 
-    // The wizard with the action chosen, standing on its component page; the server's and the
-    // schemes' operations stand in for their engines unless the program's own classes are asked for.
-    void Open(TInstallActionType action, const TConfigText& config = StandardConfig(), bool ownClasses = false) {
+    // The wizard with the action chosen, on a page before the component page; the server's and
+    // the schemes' operations stand in for their engines unless the program's own classes are
+    // asked for.
+    void OpenBefore(TInstallActionType action, const TConfigText& config = StandardConfig(), bool ownClasses = false) {
         Application().DestroyMainForm();
         UseConfig(config.Text());
         GetInstallerCore().SetWindows(this);
@@ -93,16 +96,22 @@ protected:
             ConfiguredWizardSettings(GetInstallerCore().GetParams()),
             [&wizard, create](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 switch (page) {
+                case wpWelcome:
+                case wpResult: return std::make_unique<TPlainPage>(controler, wizard);
                 case wpComponents: return std::make_unique<TfrmComponentsInstall>(controler, wizard, create);
                 case wpComponentsRepair: return std::make_unique<TfrmComponentsRepair>(controler, wizard, create);
                 case wpComponentsUninstall: return std::make_unique<TfrmComponentsUninstall>(controler, wizard, create);
-                case wpResult: return std::make_unique<TLastPage>(controler, wizard);
                 default: return nullptr;
                 }
             });
         wizard.Show();
         SetForegroundWindow(wizard.Handle());
         ProcessMessages();
+    }
+    // OpenBefore, then Next to the component page as the user goes there.
+    void Open(TInstallActionType action, const TConfigText& config = StandardConfig(), bool ownClasses = false) {
+        OpenBefore(action, config, ownClasses);
+        PressNext();
     }
 
     TfrmMainSetupWizard& Wizard() const { return *dynamic_cast<TfrmMainSetupWizard*>(Application().MainForm()); }
@@ -143,10 +152,17 @@ protected:
         ADD_FAILURE() << "no details pane";
         return {};
     }
-    bool NextEnabled() const {
+    bool NextEnabled() const { return IsWindowEnabled(Button(L"&Далі")); }
+    HWND Button(const std::wstring& caption) const {
         for (const TWindowInfo& control : ChildControls(Wizard().Handle(), L"Button"))
-            if (control.Text == L"&Далі") return control.Enabled;
-        return false;
+            if (control.Text == caption) return control.Handle;
+        ADD_FAILURE() << "no button " << testing::PrintToString(caption);
+        return nullptr;
+    }
+    // Next as the mouse presses it.
+    void PressNext() {
+        SendMessageW(Button(L"&Далі"), BM_CLICK, 0, 0);
+        ProcessMessages();
     }
     void Next() {
         Wizard().Controler().ClickButton(wbNext);
@@ -158,17 +174,18 @@ protected:
         GetInstallerCore().GetInstallList().ForEach([&](IInstallOperation& operation) { kinds.push_back(operation.Kind()); });
         return kinds;
     }
-    // Runs `action`, expects one message box, returns its caption and text and presses OK.
+    // Runs `action`, expects one message box, returns its caption and text and presses its button.
     std::pair<std::wstring, std::wstring> Answer(const std::function<void()>& action) {
         std::wstring caption, text;
         RunWithDriver(action, [&](HWND dialog) {
             caption = WindowText(dialog);
             for (const TWindowInfo& control : ChildControls(dialog, L"Static")) text += control.Text;
-            for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
-                if (control.Text == L"О&К") ClickButton(control.Handle);
+            ClickButton(ChildControls(dialog, L"Button").front().Handle);
         });
         return {caption, text};
     }
+
+    TStandInMachine FMachine;  // an administrator's Windows XP SP3 with room and memory enough
 
     std::vector<std::wstring> Warnings;
 
@@ -193,6 +210,7 @@ TEST_F(ComponentsPageTest, InstallOffersTheTreeWithSchemesWaitingForTheServer) {
                                                     L"    Облік", L"    Кадри", L"  Сервер", L"  Клієнт", L"Відео",
                                                     L"  Камери"}));
     EXPECT_EQ(Tree().Selected(), Node(L"Програми")) << "the first node is selected on entry";
+    EXPECT_EQ(GetFocus(), Tree().Handle());
     EXPECT_TRUE(NextEnabled());
 
     EXPECT_EQ(Details(L"Облік"),
@@ -242,6 +260,62 @@ TEST_F(ComponentsPageTest, InstantClientAndServerExcludeEachOther) {
     ClickBox(L"Oracle");
     EXPECT_TRUE(Ticked(L"Клієнт"));
     EXPECT_FALSE(Ticked(L"Сервер"));
+}
+
+TEST_F(ComponentsPageTest, AServerTheMachineRefusesShowsWhyAndStaysBesideTheClient) {
+    FMachine.Admin = false;
+    FMachine.MemoryMB = 199;
+    Open(iatInstall);
+    ClickBox(L"Сервер");
+    EXPECT_FALSE(Ticked(L"Сервер"));
+    const std::wstring details = L"Сервер\r\n\r\n\r\n\r\nНеможливо встановити за наступними причинами:\r\n\r\n"
+                                 L"Користувач не є адміністратором системи\r\n"
+                                 L"Для встановлення сервера БД необхiдно 200M RAM замість наявних 199M RAM";
+    EXPECT_EQ(Details(L"Сервер"), details);
+    ClickBox(L"Клієнт");
+    EXPECT_TRUE(Ticked(L"Клієнт"));
+    EXPECT_EQ(Details(L"Сервер"), details) << "a server that cannot be installed keeps its reasons";
+}
+
+TEST_F(ComponentsPageTest, OracleOfAnotherOriginTakesTheServerTheClientAndTheSchemesAway) {
+    const std::wstring home = FTemp / L"OraClient";
+    ForceDirectories(home + L"\\bin");
+    RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME", home);
+    OpenBefore(iatInstall);
+    const auto [caption, text] = Answer([&] { PressNext(); });
+    EXPECT_EQ(caption, L"Увага");
+    EXPECT_EQ(text, L"У системi встановлено сервер бази даних який не постачався у складi iнсталятора продуктiв НОРВІК.");
+    ASSERT_EQ(Current(), wpComponents);
+    const std::wstring reasons = L"У системi присутнi продукти Oracle які не постачались у складi iнсталятора "
+                                 L"НОРВІК.\r\nДетальна iнформацiя:\r\nOraClient10g: " + home;
+    for (const std::wstring product : {L"Сервер", L"Клієнт", L"Облік"}) {
+        EXPECT_EQ(Details(product), product + L"\r\n\r\n\r\n\r\nЕлемент недоступний для встановлення за причинами:\r\n\r\n" +
+                                        reasons + L"\r\n");
+        ClickBox(product);
+        EXPECT_FALSE(Ticked(product));
+    }
+    ClickBox(L"Oracle");
+    EXPECT_EQ(State(L"Oracle"), csUnchecked);
+    ClickBox(L"Програми");
+    EXPECT_EQ(State(L"Програми"), csChecked) << "the applications are not concerned";
+}
+
+TEST_F(ComponentsPageTest, AnErrorOfTheChecksReachesTheErrorBoxAndTheWaitPanelGoes) {
+    Install(L"Server");
+    TConfigText config = StandardConfig();
+    const std::wstring package = L"scheme.spz";
+    config.Components.replace(config.Components.find(package), package.size(), L".SPZ");
+    OpenBefore(iatInstall, config);
+    Application().SetTitle(L"НОРВІК");
+    const auto [caption, text] = Answer([&] { PressNext(); });
+    EXPECT_EQ(caption, L"НОРВІК");
+    EXPECT_EQ(text, L"EAssertionFailed: Assertion failure");
+    EXPECT_EQ(Current(), wpComponents);
+    const std::vector<TWindowInfo> bars = ChildControls(Wizard().Handle(), L"msctls_progress32");
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(GetParent(bars.front().Handle))) << "the wait panel";
+    EXPECT_TRUE(NextEnabled());
+    EXPECT_TRUE(IsWindowEnabled(Button(L"&Назад")));
 }
 
 TEST_F(ComponentsPageTest, AServerInstalledByThisInstallerLetsSchemesBeTickedDirectly) {
