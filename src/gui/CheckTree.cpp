@@ -11,14 +11,14 @@ namespace {
 constexpr int kBoxCell = 16;
 constexpr int kBoxSize = 13;
 
-// The boxes by state image index: 0 is "no box", then one per TCheckState, in its order.
-constexpr std::array<UINT, 4> kBoxLooks = {
-    0,
+// The boxes of the states, in the order of TCheckState.
+constexpr std::array<UINT, 3> kBoxLooks = {
     DFCS_BUTTONCHECK,
     DFCS_BUTTONCHECK | DFCS_CHECKED,
     DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE,  // a greyed tick, as a three-state check box shows it
 };
 
+// Image 0 of a state image list means "no box"; the states' boxes follow it.
 int StateImageIndex(TCheckState state) { return static_cast<int>(state) + 1; }
 
 // The pictures of the boxes, drawn once for every tree of the process.
@@ -27,20 +27,23 @@ public:
     TCheckBoxImages() {
         const int cell = ScaleByDpi(kBoxCell);
         const int offset = (cell - ScaleByDpi(kBoxSize)) / 2;
-        FImages = ImageList_Create(cell, cell, ILC_COLOR32, static_cast<int>(kBoxLooks.size()), 0);
+        // Without an alpha channel: every pixel of a picture is shown as drawn.
+        FImages = ImageList_Create(cell, cell, ILC_COLOR24, static_cast<int>(kBoxLooks.size()) + 1, 0);
         const TWindowDC screen(nullptr);
         const TUniqueDC dc(CreateCompatibleDC(screen.Get()));
-        for (const UINT look : kBoxLooks) {
+        const auto addPicture = [&](const UINT* look) {
             const TUniqueGdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen.Get(), cell, cell));
             {
                 const TObjectSelection selected(dc.Get(), picture.Get());
                 RECT area{0, 0, cell, cell};
                 FillRect(dc.Get(), &area, GetSysColorBrush(COLOR_WINDOW));
                 RECT box{offset, offset, cell - offset, cell - offset};
-                if (look) DrawFrameControl(dc.Get(), &box, DFC_BUTTON, look);
+                if (look) DrawFrameControl(dc.Get(), &box, DFC_BUTTON, *look);
             }
             ImageList_Add(FImages, picture.Get(), nullptr);
-        }
+        };
+        addPicture(nullptr);
+        for (const UINT& look : kBoxLooks) addPicture(&look);
     }
     ~TCheckBoxImages() { ImageList_Destroy(FImages); }
     TCheckBoxImages(const TCheckBoxImages&) = delete;

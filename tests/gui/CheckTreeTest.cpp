@@ -204,17 +204,40 @@ TEST_F(CheckTreeTest, SelectionDeletionAndData) {
     EXPECT_TRUE(FTree.Children(nullptr).empty());
 }
 
-// Pixels of the caption's cell that are clearly red.
-int RedPixels(HWND window, const RECT& area) {
+// The area's pixels, row by row.
+std::vector<COLORREF> Pixels(HWND window, const RECT& area) {
     HDC dc = GetDC(window);
-    int count = 0;
+    std::vector<COLORREF> pixels;
     for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const COLORREF pixel = GetPixel(dc, x, y);
-            if (GetRValue(pixel) > 180 && GetGValue(pixel) < 80 && GetBValue(pixel) < 80) ++count;
-        }
+        for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
     ReleaseDC(window, dc);
-    return count;
+    return pixels;
+}
+
+int RedPixels(HWND window, const RECT& area) {
+    return static_cast<int>(std::ranges::count_if(Pixels(window, area), [](COLORREF pixel) {
+        return GetRValue(pixel) > 180 && GetGValue(pixel) < 80 && GetBValue(pixel) < 80;
+    }));
+}
+
+// Pixels clearly darker than the window's background: the box's frame and its tick.
+int DarkPixels(const std::vector<COLORREF>& pixels) {
+    return static_cast<int>(std::ranges::count_if(pixels, [](COLORREF pixel) {
+        return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 160;
+    }));
+}
+
+TEST_F(CheckTreeTest, TheBoxesShowTheirStates) {
+    FTree.SetChecked(Writer, true);
+    FTree.Invalidate();
+    FTree.Update();
+    const auto box = [this](HTREEITEM node) { return Pixels(FTree.Handle(), TreeBoxRect(FTree.Handle(), node)); };
+    const std::vector<COLORREF> unticked = box(Tools), ticked = box(Writer), partly = box(Office);
+    EXPECT_GT(DarkPixels(unticked), 0) << "the frame of the box";
+    EXPECT_GT(DarkPixels(ticked), DarkPixels(unticked)) << "the tick";
+    EXPECT_NE(partly, unticked);
+    EXPECT_NE(partly, ticked);
+    EXPECT_EQ(box(Viewer), unticked);
 }
 
 TEST_F(CheckTreeTest, CaptionsTakeTheirColourUnlessSelected) {

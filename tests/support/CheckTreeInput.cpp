@@ -13,17 +13,24 @@ RECT TreeCaptionRect(HWND tree, HTREEITEM node) {
     return text;
 }
 
-POINT TreeBoxPoint(HWND tree, HTREEITEM node) {
+RECT TreeBoxRect(HWND tree, HTREEITEM node) {
     const RECT text = TreeCaptionRect(tree, node);
-    const int y = (text.top + text.bottom) / 2;
+    RECT box{-1, text.top, -1, text.bottom};
     for (int x = 0; x < text.left; ++x) {
         TVHITTESTINFO hit{};
-        hit.pt = {x, y};
+        hit.pt = {x, (text.top + text.bottom) / 2};
         SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        if (hit.hItem == node && (hit.flags & TVHT_ONITEMSTATEICON)) return hit.pt;
+        if (hit.hItem != node || !(hit.flags & TVHT_ONITEMSTATEICON)) continue;
+        if (box.left < 0) box.left = x;
+        box.right = x + 1;
     }
-    ADD_FAILURE() << "the node has no box";
-    return {};
+    if (box.left < 0) ADD_FAILURE() << "the node has no box";
+    return box;
+}
+
+POINT TreeBoxPoint(HWND tree, HTREEITEM node) {
+    const RECT box = TreeBoxRect(tree, node);
+    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 
 POINT TreeCaptionPoint(HWND tree, HTREEITEM node) {

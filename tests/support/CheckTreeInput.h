@@ -7,7 +7,9 @@
 
 // The rectangle of the node's caption, in the tree's client coordinates.
 RECT TreeCaptionRect(HWND tree, HTREEITEM node);
-// A point of the node's box, found by the control's own hit test; the test fails without one.
+// Where the node's box lies, found by the control's own hit test; the test fails without one.
+RECT TreeBoxRect(HWND tree, HTREEITEM node);
+// The middle of the node's box.
 POINT TreeBoxPoint(HWND tree, HTREEITEM node);
 // The middle of the node's caption.
 POINT TreeCaptionPoint(HWND tree, HTREEITEM node);
