@@ -152,13 +152,6 @@ bool TTreeComponentList::IsTicked(TOperationType kind) const {
     return component && FView.IsTicked(component->Node());
 }
 
-TOperationsTypeSet TTreeComponentList::TickedKinds() const {
-    TOperationsTypeSet kinds;
-    for (const auto& item : FItems)
-        if (FView.IsTicked(item->Node())) kinds.Include(item->Kind());
-    return kinds;
-}
-
 void TTreeComponentList::RemoveKinds(TOperationsTypeSet kinds) {
     for (std::size_t i = FItems.size(); i-- > 0;) {
         if (!kinds.Contains(FItems[i]->Kind())) continue;

@@ -137,8 +137,6 @@ public:
     bool ContainsAny(TOperationsTypeSet kinds) const;
     // A product of the kind exists and its node is ticked.
     bool IsTicked(TOperationType kind) const;
-    // The kinds of the ticked products.
-    TOperationsTypeSet TickedKinds() const;
     // From the last product to the first, each of the kinds: its node is deleted, then the
     // parent node when that has no children left, and the product is freed.
     void RemoveKinds(TOperationsTypeSet kinds);

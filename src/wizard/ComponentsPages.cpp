@@ -135,10 +135,7 @@ TfrmComponentsCustom::TfrmComponentsCustom(INavigationControler& navigation, Tfr
     FTree->OnDeletion = [this](HTREEITEM node, void*) { FGroups.erase(node); };
 }
 
-TfrmComponentsCustom::~TfrmComponentsCustom() {
-    // The tree tells nobody of the nodes it deletes as it goes.
-    FTree->OnDeletion = nullptr;
-}
+TfrmComponentsCustom::~TfrmComponentsCustom() = default;
 
 void TfrmComponentsCustom::InitializePage() {
     const TTreeUpdate update(*FTree);
