@@ -11,3 +11,4 @@
 #define IDB_ACTION_REPAIR     104  // 48 x 48
 #define IDB_ACTION_UNINSTALL  105  // 48 x 48
 #define IDB_HEADER_LOGO       106  // 48 x 47
+#define IDB_STATE_GLYPHS      107  // 96 x 16: six 16 x 16 glyphs (tick, cross, arrow, speech box, empty, empty)

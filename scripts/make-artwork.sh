@@ -146,6 +146,33 @@ actions() {
   done
 }
 
+# ---- The state glyphs of lists and checks, 16 x 16 each, side by side in one strip: a tick,
+# a cross, an arrow, a speech box and two empty places (the states of disabled items)
+
+GREEN='#1E8C2E'
+RED='#D42020'
+
+state_glyphs() {
+  convert -size 128x128 xc:none -fill none -stroke "$GREEN" -strokewidth 22 \
+    -draw "stroke-linecap round stroke-linejoin round polyline 22,68 52,98 106,32" "$WORK/glyph-tick.png"
+  convert -size 128x128 xc:none -fill none -stroke "$RED" -strokewidth 22 \
+    -draw "stroke-linecap round line 28,28 100,100 line 100,28 28,100" "$WORK/glyph-cross.png"
+  convert -size 128x128 xc:none -fill "$GREEN" \
+    -draw "polygon 14,46 66,46 66,14 118,64 66,114 66,82 14,82" "$WORK/glyph-arrow.png"
+  convert -size 128x128 xc:none -fill "$GREEN" -draw "roundrectangle 8,12 120,88 18,18" \
+    -draw "polygon 30,84 58,84 26,118" -fill white \
+    -draw "rectangle 28,34 100,42" -draw "rectangle 28,56 84,64" "$WORK/glyph-speech.png"
+  convert -size 128x128 xc:none "$WORK/glyph-empty.png"
+  local name
+  for name in tick cross arrow speech empty; do
+    scale_down "$WORK/glyph-$name.png" 16 16 "$WORK/glyph-$name-small.png"
+  done
+  convert "$WORK/glyph-tick-small.png" "$WORK/glyph-cross-small.png" "$WORK/glyph-arrow-small.png" \
+    "$WORK/glyph-speech-small.png" "$WORK/glyph-empty-small.png" "$WORK/glyph-empty-small.png" +append \
+    "$WORK/state-glyphs.png"
+  write_bmp_alpha "$WORK/state-glyphs.png" "$OUT/state-glyphs.bmp"
+}
+
 # ---- The program icon: the star in light colours on a navy tile; at 16 pixels without the
 # ring and the diagonal rays, which would only blur there
 
@@ -168,4 +195,5 @@ welcome_logo
 header_logo
 welcome_texture
 actions
+state_glyphs
 program_icon

@@ -7,6 +7,7 @@
 #include "gui/Label.h"
 #include "util/Processes.h"
 #include "wizard/MainWindow.h"
+#include "wizard/WaitMode.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ bool TfrmComponentsInUse::CanGoNext() {
 
 void TfrmComponentsInUse::RefreshInUseList() {
     IUI& ui = Owner().Controler();
-    ui.SetWaitMode(true);
-    const TAtScopeEnd waited([&ui] { ui.SetWaitMode(false); });
+    const TWaitMode wait(ui);
     FComponents->BeginUpdate();
     const TAtScopeEnd shown([this] {
         for (HTREEITEM product : FComponents->Children(nullptr)) FComponents->Expand(product);

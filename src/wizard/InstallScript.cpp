@@ -7,6 +7,7 @@
 #include "gui/ToolButton.h"
 #include "util/Processes.h"
 #include "wizard/ActionSelectPage.h"
+#include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
 #include "wizard/WizardController.h"
 
@@ -61,8 +62,9 @@ bool TInstallScript::TakeStep() {
     case wpComponents:
     case wpComponentsRepair:
     case wpComponentsUninstall:
-        // Which components to tick is the component pages' part.
-        return false;
+        dynamic_cast<TfrmComponentsCustom&>(*FControler.CurrentPage()).TickComponents(FProps.Operations());
+        FControler.GoNext();
+        return true;
     default:
         FControler.GoNext();
         return page != wpNone;

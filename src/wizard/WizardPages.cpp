@@ -2,15 +2,21 @@
 
 #include "wizard/ActionSelectPage.h"
 #include "wizard/ComponentsInUsePage.h"
+#include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
+#include "wizard/OptionsPage.h"
 #include "wizard/WelcomePage.h"
 
-std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationControler& navigation,
+std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControler& navigation,
                                               TfrmMainSetupWizard& owner) {
     switch (page) {
     case wpWelcome: return std::make_unique<TfrmWelcomeWizardStep>(navigation, owner);
     case wpActionSelect: return std::make_unique<TfrmActionSelect>(navigation, owner);
+    case wpComponents: return std::make_unique<TfrmComponentsInstall>(navigation, owner);
+    case wpComponentsRepair: return std::make_unique<TfrmComponentsRepair>(navigation, owner);
+    case wpComponentsUninstall: return std::make_unique<TfrmComponentsUninstall>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     case wpComponentsInUse: return std::make_unique<TfrmComponentsInUse>(navigation, owner);
     default: return nullptr;
     }

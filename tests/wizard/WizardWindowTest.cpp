@@ -84,6 +84,8 @@ protected:
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
                 if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
                 if (page == refusing) return std::make_unique<TRefusingPage>(controler, wizard);
+                // The component pages have tests of their own.
+                if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall) return nullptr;
                 return CreateWizardStep(page, controler, wizard);
             });
         wizard.Show();
@@ -627,10 +629,13 @@ TEST_F(InstallScriptTest, TheCoreArmsTheScriptToRunInTheMessageLoop) {
     config.InstallScript = L"<InstallScriptProps Action=\"iatInstall\" LastPage=\"wpLicense\" Operations=\"[otFirstARM]\"/>";
     UseConfig(config.Text());
     GetInstallerCore().SetWindows(&FWindows);
+    GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
     GetInstallerCore().Initialize();
     EXPECT_EQ(Current(), wpWelcome) << "not before the message loop";
     ProcessMessages();
     EXPECT_EQ(Current(), wpLicense);
+    ASSERT_NE(GetInstallerCore().GetInstallList().FindOperation(otFirstARM), nullptr)
+        << "the application was ticked on the way";
 }
 
 }  // namespace
