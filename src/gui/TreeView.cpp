@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "gui/TreeViewNodes.h"
 #include "util/Exceptions.h"
 #include "util/Text.h"
 
@@ -76,27 +77,6 @@ bool TTreeView::Empty() const {
     return SendMessageW(Handle(), TVM_GETCOUNT, 0, 0) == 0;
 }
 
-std::vector<HTREEITEM> TTreeView::Children(HTREEITEM parent) const {
-    std::vector<HTREEITEM> children;
-    auto next = [this](UINT relation, HTREEITEM from) {
-        return reinterpret_cast<HTREEITEM>(
-            SendMessageW(Handle(), TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
-    };
-    for (HTREEITEM child = parent ? next(TVGN_CHILD, parent) : next(TVGN_ROOT, nullptr); child;
-         child = next(TVGN_NEXT, child))
-        children.push_back(child);
-    return children;
-}
+std::vector<HTREEITEM> TTreeView::Children(HTREEITEM parent) const { return TreeViewChildren(Handle(), parent); }
 
-std::wstring TTreeView::NodeText(HTREEITEM node) const {
-    // Paths are the longest texts it shows.
-    std::wstring text(32768, L'\0');
-    TVITEMW item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = node;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
-    if (!SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
-    text.resize(wcslen(text.c_str()));
-    return text;
-}
+std::wstring TTreeView::NodeText(HTREEITEM node) const { return TreeViewNodeText(Handle(), node); }

@@ -13,6 +13,7 @@
 
 #include "EngineFixture.h"
 #include "HoldingProcess.h"
+#include "StandInOperation.h"
 #include "TreeInspector.h"
 #include "WindowInspector.h"
 #include "WizardDriver.h"
@@ -52,16 +53,10 @@ private:
 };
 
 // An operation that claims every process as its user, counting the questions, or fails when asked.
-class TClaimingOperation : public IInstallOperation {
+class TClaimingOperation : public TStandInOperation {
 public:
-    TClaimingOperation(TOperationType kind, int& asked, bool fails) : FKind(kind), FAsked(asked), FFails(fails) {}
-    TOperationType Kind() const override { return FKind; }
-    bool Install() override { return true; }
-    bool Repair() override { return true; }
-    bool Uninstall() override { return true; }
-    bool Failed() const override { return false; }
-    std::wstring GetInstallPath() const override { return {}; }
-    void SetInstallPath(const std::wstring&) override {}
+    TClaimingOperation(TOperationType kind, int& asked, bool fails)
+        : TStandInOperation(kind), FAsked(asked), FFails(fails) {}
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override {
         ++FAsked;
         if (FFails) throw EAssertionFailed(L"Список файлів пошкоджено");
@@ -69,7 +64,6 @@ public:
     }
 
 private:
-    TOperationType FKind;
     int& FAsked;
     bool FFails;
 };
@@ -180,6 +174,16 @@ protected:
         return enabled;
     }
 
+    // Runs the action, which asks a question; answers yes and returns the question's caption.
+    static std::wstring AnswerYes(const std::function<void()>& action) {
+        std::wstring caption;
+        RunWithDriver(action, [&](HWND dialog) {
+            caption = WindowText(dialog);
+            for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
+                if (control.Text == L"Т&ак") ClickButton(control.Handle);
+        });
+        return caption;
+    }
     void PressNext() {
         SendMessageW(WizardControl(L"&Далі"), BM_CLICK, 0, 0);
         ProcessMessages();
@@ -362,14 +366,7 @@ TEST_F(ComponentsInUseTest, TheUserMayCloseTheProgramDuringTheCheck) {
     ASSERT_EQ(CurrentWizardPage(), wpComponentsInUse);
     // The close box, clicked while the check runs.
     MainWizard().PostCall([] { PostMessageW(MainWizard().Handle(), WM_CLOSE, 0, 0); });
-    std::wstring question;
-    RunWithDriver([] { EXPECT_NO_THROW(MainWizard().Controler().GoNext()); },
-                  [&](HWND dialog) {
-                      question = WindowText(dialog);
-                      for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
-                          if (control.Text == L"Т&ак") ClickButton(control.Handle);
-                  });
-    EXPECT_EQ(question, L"Підтвердження");
+    EXPECT_EQ(AnswerYes([] { EXPECT_NO_THROW(MainWizard().Controler().GoNext()); }), L"Підтвердження");
     EXPECT_TRUE(Application().Terminated());
     EXPECT_EQ(CurrentWizardPage(), wpComponentsInUse) << "a check cut short finds nothing free";
 }
@@ -412,14 +409,7 @@ TEST_F(InUseScriptTest, TheProgramClosesWhileTheScriptWaitsOnThePage) {
     OpenWithScript();
     THoldingProcess program(One(L"holder.exe"), {L"own.dll"});
     ASSERT_NE(SetTimer(nullptr, 0, 300, CloseMainWindow), 0u);
-    std::wstring question;
-    RunWithDriver([&] { RunScript(); },
-                  [&](HWND dialog) {
-                      question = WindowText(dialog);
-                      for (const TWindowInfo& control : ChildControls(dialog, L"Button"))
-                          if (control.Text == L"Т&ак") ClickButton(control.Handle);
-                  });
-    EXPECT_EQ(question, L"Підтвердження");
+    EXPECT_EQ(AnswerYes([&] { RunScript(); }), L"Підтвердження");
     EXPECT_TRUE(Application().Terminated());
 }
 
