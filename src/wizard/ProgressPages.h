@@ -9,8 +9,8 @@
 #include "wizard/WizardController.h"
 #include "wizard/WizardPage.h"
 
-class TCheckList;
 class TBevel;
+class TCheckList;
 class TLabel;
 class TXProgress;
 

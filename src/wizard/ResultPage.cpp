@@ -90,7 +90,7 @@ TfrmResult::TfrmResult(INavigationControler& navigation, TfrmMainSetupWizard& ow
 TfrmResult::~TfrmResult() = default;
 
 void TfrmResult::InitializePage() {
-    FLogFolder = ProcessEnvironmentVariable(L"SYSTEMDRIVE").value_or(L"") + L"\\";
+    FSaveFolder = ProcessEnvironmentVariable(L"SYSTEMDRIVE").value_or(L"") + L"\\";
     ShowDetails();
     if (GetInstallerCore().GetActionType() != iatUninstall) ShowThirdPartyProducts();
 }
@@ -159,7 +159,7 @@ void TfrmResult::FinishWizard() {
 void TfrmResult::SaveLog() {
     const std::optional<std::wstring> fileName = PromptForSaveFileName(
         Owner().Handle(), {.FileName = ComputeLogFileName(L"", Clock().Now()),
-                           .InitialDir = FLogFolder,
+                           .InitialDir = FSaveFolder,
                            .DefaultExt = L"xml",
                            .Filter = L"XML File (*.xml)|*.xml"});
     if (fileName) GetMainLogNode().SaveToFile(*fileName);

@@ -52,5 +52,5 @@ private:
     std::unique_ptr<TLabel> FThirdpartyProdTitle, FThirdpartyProdText;
     std::unique_ptr<TPanel> FThirdpartyProdList;
     std::vector<std::unique_ptr<TCheckBox>> FProductBoxes;
-    std::wstring FLogFolder;  // where the save dialog opens
+    std::wstring FSaveFolder;  // where the save dialog opens
 };
