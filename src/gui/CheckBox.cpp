@@ -12,5 +12,5 @@ void TCheckBox::SetChecked(bool checked) {
 }
 
 void TCheckBox::Command(WORD notifyCode) {
-    if (notifyCode == BN_CLICKED) Click();
+    if (notifyCode == BN_CLICKED && OnClick) OnClick();
 }

@@ -1,24 +1,28 @@
-// A check box with its caption, over its parent's background; an event when the user ticks or
-// clears it.
+// A check box with its caption beside it, and an event when the user ticks or clears it.
 #pragma once
 
 #include "gui/Control.h"
+
+#include <functional>
 
 struct TCheckBoxParams {
     TBounds Bounds{};
     TAlign Align = alNone;
     bool Visible = true;
-    std::wstring Caption{};  // "&" marks the underlined letter
+    std::wstring Caption{};
     bool Checked = false;
 };
 
-class TCheckBox : public TControl, public TClickable {
+class TCheckBox : public TControl {
 public:
     TCheckBox(TControl& parent, const TCheckBoxParams& params);
 
     bool Checked() const;
-    // Without firing OnClick.
+    // Ticks or clears the box without firing OnClick.
     void SetChecked(bool checked);
+
+    // The user has ticked or cleared the box.
+    std::function<void()> OnClick;
 
     void Command(WORD notifyCode) override;
 };

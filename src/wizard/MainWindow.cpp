@@ -17,6 +17,7 @@
 #include "util/UniqueHandle.h"
 #include "wizard/WizardPages.h"
 #include "util/FileSystem.h"
+#include "util/HtmlHelp.h"
 #include "util/Processes.h"
 #include "util/SystemLibraries.h"
 
@@ -24,13 +25,6 @@ namespace {
 
 const int ClientWidth = 600, ClientHeight = 466, FooterHeight = 64;
 const int ButtonWidth = 92, ButtonHeight = 25, ButtonTop = 20;
-
-// The HTML Help API, loaded on the first request for help.
-HWND HtmlHelpCall(HWND caller, const std::wstring& file, UINT command, DWORD_PTR data) {
-    using THtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    static const THtmlHelp htmlHelp = LibraryFunction<THtmlHelp>(LoadSystemLibrary(L"hhctrl.ocx"), "HtmlHelpW");
-    return htmlHelp ? htmlHelp(caller, file.empty() ? nullptr : file.c_str(), command, data) : nullptr;
-}
 
 }  // namespace
 

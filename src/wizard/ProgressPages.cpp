@@ -8,7 +8,6 @@
 #include "resource.h"
 #include "util/Clock.h"
 #include "util/Processes.h"
-#include "wizard/MainWindow.h"
 
 namespace {
 
@@ -37,8 +36,9 @@ bool RunOperation(IInstallOperation& operation, TInstallActionType action, bool 
 
 }  // namespace
 
-TfrmSetupAction::TfrmSetupAction(INavigationControler& navigation, TfrmMainSetupWizard& owner)
-    : TfrmCustomWizardStep(navigation, owner) {
+TfrmSetupAction::TfrmSetupAction(TWizardControler& controler, TfrmMainSetupWizard& owner)
+    : TfrmCustomWizardStep(controler, owner) {
+    controler.RegisterProgressStep(*this, *this);
     const int listPanelHeight = PageHeight - ContentTop - ProgressBaseHeight;
     FProdList = std::make_unique<TPanel>(StepPanel(),
                                          TControlParams{.Bounds = {0, ContentTop, PageWidth, listPanelHeight}});
@@ -70,11 +70,6 @@ bool TfrmSetupAction::IsCurrentAction(TInstallActionType action) const {
 }
 
 bool TfrmSetupAction::IsPageNeeded() { return IsCurrentAction(iatUnknown); }
-
-void TfrmSetupAction::InitializePage() {
-    // While this page is current, the install operations' progress reaches it.
-    Owner().Controler().RegisterProgressStep(*this, *this);
-}
 
 void TfrmSetupAction::EnterPage() {
     TfrmCustomWizardStep::EnterPage();

@@ -16,7 +16,8 @@ class TXProgress;
 
 class TfrmSetupAction : public TfrmCustomWizardStep, public IProgressStep {
 public:
-    TfrmSetupAction(INavigationControler& navigation, TfrmMainSetupWizard& owner);
+    // Registers the page with the controller, to answer the progress calls while it is current.
+    TfrmSetupAction(TWizardControler& controler, TfrmMainSetupWizard& owner);
     ~TfrmSetupAction() override;
 
     // Lists the operations, all waiting; Next is captioned with the action's verb.
@@ -37,7 +38,6 @@ public:
     const TCheckList& Operations() const { return *FComponents; }
 
 protected:
-    void InitializePage() override;
     // Whether the current action is this page's.
     bool IsCurrentAction(TInstallActionType action) const;
 

@@ -2,16 +2,18 @@
 
 #include "wizard/ActionSelectPage.h"
 #include "wizard/LicensePage.h"
+#include "wizard/OptionsPage.h"
 #include "wizard/ProgressPages.h"
 #include "wizard/ResultPage.h"
 #include "wizard/WelcomePage.h"
 
-std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationControler& navigation,
+std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControler& navigation,
                                               TfrmMainSetupWizard& owner) {
     switch (page) {
     case wpWelcome: return std::make_unique<TfrmWelcomeWizardStep>(navigation, owner);
     case wpActionSelect: return std::make_unique<TfrmActionSelect>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     case wpProgressInstall: return std::make_unique<TfrmInstallAction>(navigation, owner);
     case wpProgressUninstall: return std::make_unique<TfrmUnInstallAction>(navigation, owner);
     case wpProgressRepair: return std::make_unique<TfrmRepairAction>(navigation, owner);

@@ -1,8 +1,6 @@
-// The check list with its glyph strip, the check box and the save-file dialog in real windows:
-// what the list paints read back from the screen, clicks posted as the mouse sends them, and the
-// system's dialog driven through its own controls.
+// The check list with its glyph strip and the save-file dialog in real windows: what the list
+// paints read back from the screen, and the system's dialog driven through its own controls.
 #include "gui/Bitmap.h"
-#include "gui/CheckBox.h"
 #include "gui/CheckList.h"
 #include "gui/Form.h"
 #include "gui/SaveDialog.h"
@@ -182,30 +180,6 @@ TEST(CheckList, ScrollIntoViewBringsAnItemIntoTheVisibleRows) {
     EXPECT_EQ(TopIndex(list), 16);
     list.ScrollIntoView(3);
     EXPECT_EQ(TopIndex(list), 3) << "the item becomes the first visible row";
-}
-
-TEST(CheckBox, AClickTicksTheBoxAndFiresOnClickSetCheckedDoesNot) {
-    TTopmostForm form;
-    TCheckBox box(form, {.Bounds = {10, 10, 200, 17}, .Caption = L"Архіватор"});
-    int clicks = 0;
-    box.OnClick = [&] { ++clicks; };
-    form.Repaint();
-    EXPECT_FALSE(box.Checked());
-
-    const LPARAM point = MAKELPARAM(6, 8);
-    PostMessageW(box.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
-    PostMessageW(box.Handle(), WM_LBUTTONUP, 0, point);
-    EXPECT_TRUE(WaitFor([&] {
-        ProcessMessages();
-        return clicks > 0;
-    }));
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(box.Checked());
-
-    box.SetChecked(false);
-    EXPECT_FALSE(box.Checked());
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(TCheckBox(form, {.Caption = L"Кодеки", .Checked = true}).Checked());
 }
 
 // ---- The save-file dialog

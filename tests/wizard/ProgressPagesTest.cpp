@@ -155,8 +155,12 @@ protected:
     }
 
     // A fresh core with the configuration and the wizard's main window on its first page; the
-    // wizard's own install list unless the test gives one.
+    // wizard's own install list unless the test gives one. The wizard has the pages that lead to
+    // the progress pages and the result page: the test chooses the operations and the options
+    // itself, as the component and options pages do in the program.
     void Open(const TConfigText& config, std::unique_ptr<IInstallList> list = nullptr) {
+        static constexpr TWizardPages walked[] = {wpWelcome,           wpActionSelect,   wpProgressInstall,
+                                                  wpProgressUninstall, wpProgressRepair, wpResult};
         Application().DestroyMainForm();
         Initialize(config.Text());
         GetInstallerCore().SetWindows(&FWindows);
@@ -167,7 +171,9 @@ protected:
         FPages.clear();
         wizard.AttachControler(ConfiguredWizardSettings(GetInstallerCore().GetParams()),
                                [this, &wizard](TWizardPages page, TWizardControler& controler) {
-                                   auto step = CreateWizardStep(page, controler, wizard);
+                                   std::unique_ptr<TWizardStep> step;
+                                   if (std::ranges::find(walked, page) != std::end(walked))
+                                       step = CreateWizardStep(page, controler, wizard);
                                    FPages[page] = step.get();
                                    return step;
                                });
@@ -190,8 +196,7 @@ protected:
         GetInstallerCore().SetActionType(action);
         for (TOperationType kind : kinds) GetInstallerCore().GetInstallList().AddOperation(kind);
     }
-    // From the welcome page to the progress page of the action (the component pages are not part
-    // of the program yet: the operations are chosen beforehand).
+    // From the welcome page to the progress page of the action, the operations chosen beforehand.
     void GoToProgressPage(TInstallActionType action) {
         Press(L"Продукти НОРВІК");
             if (action != iatInstall) Press(Page<TfrmActionSelect>().ActionButton(action).Handle());
