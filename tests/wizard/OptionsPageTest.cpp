@@ -167,6 +167,9 @@ protected:
         wizard.AttachControler(ConfiguredWizardSettings(GetInstallerCore().GetParams()),
                                [&wizard](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                                    if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                                   // The install list is the test's: no component page rebuilds it.
+                                   if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall)
+                                       return nullptr;
                                    // The progress pages would run the operations listed here.
                                    if (page == wpProgressInstall) return nullptr;
                                    return CreateWizardStep(page, controler, wizard);

@@ -2,7 +2,7 @@
 // applications from ZIP archives on the test's medium run by pressing the real Next button, the
 // state glyph of each operation, closing refused while they run, the result page's texts and
 // lists, the log saved through the real save dialog, and the outside products started on finish.
-// The server and scheme engines are not part of the program yet: stand-in operations play them.
+// The server and scheme engines are not part of the program yet: scripted operations play them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -77,16 +77,18 @@ public:
     bool GetAddToFirewall() override { return false; }
 };
 
-// What the stand-in operations answer, and what they were asked to do.
-struct TStandInScript {
+// What the scripted operations answer, and what they were asked to do.
+struct TOperationScript {
     TOperationsTypeSet Failing;       // their actions fail
     TOperationType Raising = otNone;  // its actions raise an error
     std::vector<std::wstring> Ran;    // "Install otFirstScheme", in run order
 };
 
-class TStandInOperation : public IInstallOperation {
+// Stands in for the engines the program does not have yet (the server, the schemes) and for an
+// error that leaves an action.
+class TScriptedOperation : public IInstallOperation {
 public:
-    TStandInOperation(TOperationType kind, TStandInScript& script) : FKind(kind), FScript(script) {}
+    TScriptedOperation(TOperationType kind, TOperationScript& script) : FKind(kind), FScript(script) {}
     TOperationType Kind() const override { return FKind; }
     bool Install() override { return Run(L"Install"); }
     bool Repair() override { return Run(L"Repair"); }
@@ -106,7 +108,7 @@ private:
     }
 
     TOperationType FKind;
-    TStandInScript& FScript;
+    TOperationScript& FScript;
     bool FFailed = false;
 };
 
@@ -181,13 +183,13 @@ protected:
         wizard.Show();
         ProcessMessages();
     }
-    // Stand-in operations of those kinds, answering by the script.
+    // Scripted operations of every kind, answering by the script.
     void OpenWithStandIns(const std::wstring& tree, const std::wstring& components) {
         TConfigText config;
         config.Tree = tree;
         config.Components = components;
         Open(config, std::make_unique<TInstallList>([this](TOperationType kind) {
-                 return std::make_unique<TStandInOperation>(kind, FScript);
+                 return std::make_unique<TScriptedOperation>(kind, FScript);
              }));
     }
 
@@ -288,7 +290,7 @@ protected:
     TProbingClock FClock;
     TInstallerWindows FWindows;
     TNoOptions FOptions;
-    TStandInScript FScript;
+    TOperationScript FScript;
     std::map<TWizardPages, TWizardStep*> FPages;
     std::vector<std::wstring> FArchives;
     bool FProductsUsed = false;
@@ -506,7 +508,7 @@ TEST_F(ProgressPagesTest, AnUninstallWithoutFailuresListsItsOperationsAsASuccess
     EXPECT_FALSE(Shown(L"Архіватор")) << "no outside products after an uninstall";
 }
 
-// ---- The server and its schemes (stand-in operations)
+// ---- The server and its schemes (scripted operations)
 
 const std::wstring ServerAndSchemesTree = L"<Node Components=\"TServerProps TArm1Props TScheme1Props TScheme2Props\"/>";
 
