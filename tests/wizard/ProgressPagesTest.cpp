@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ConfigFixture.h"
+#include "StandInOperation.h"
 #include "WindowInspector.h"
 #include "ZipBuilder.h"
 #include "config/ThirdPartyProducts.h"
@@ -86,30 +87,23 @@ struct TOperationScript {
 
 // Stands in for the engines the program does not have yet (the server, the schemes) and for an
 // error that leaves an action.
-class TScriptedOperation : public IInstallOperation {
+class TScriptedOperation : public TStandInOperation {
 public:
-    TScriptedOperation(TOperationType kind, TOperationScript& script) : FKind(kind), FScript(script) {}
-    TOperationType Kind() const override { return FKind; }
+    TScriptedOperation(TOperationType kind, TOperationScript& script) : TStandInOperation(kind), FScript(script) {}
     bool Install() override { return Run(L"Install"); }
     bool Repair() override { return Run(L"Repair"); }
     bool Uninstall() override { return Run(L"Uninstall"); }
-    bool Failed() const override { return FFailed; }
-    void MarkFailed() override { FFailed = true; }
-    std::wstring GetInstallPath() const override { return {}; }
-    void SetInstallPath(const std::wstring&) override {}
-    bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
 
 private:
     bool Run(const std::wstring& action) {
-        FScript.Ran.push_back(action + L" " + OperationTypeNames().at(FKind));
-        if (FKind == FScript.Raising) throw EOSError(L"Пристрій не готовий", ERROR_NOT_READY);
-        FFailed = FScript.Failing.Contains(FKind);
-        return !FFailed;
+        FScript.Ran.push_back(action + L" " + OperationTypeNames().at(Kind()));
+        if (Kind() == FScript.Raising) throw EOSError(L"Пристрій не готовий", ERROR_NOT_READY);
+        if (!FScript.Failing.Contains(Kind())) return true;
+        MarkFailed();
+        return false;
     }
 
-    TOperationType FKind;
     TOperationScript& FScript;
-    bool FFailed = false;
 };
 
 // Three workstation applications, "Бухгалтерія", "Склад" and "Кадри", each installed from its own
