@@ -48,17 +48,19 @@ TThirdPartyProducts& ThirdPartyProducts() { return GetInstallerCore().GetParams(
 TfrmResult::TfrmResult(INavigationControler& navigation, TfrmMainSetupWizard& owner)
     : TfrmCustomWizardStep(navigation, owner) {
     HideHeader();
-    FInstallerResult =
-        std::make_unique<TPanel>(StepPanel(), TControlParams{.Bounds = {0, 0, PageWidth, ResultHeight}, .Align = alTop});
+    FInstallerResult = std::make_unique<TPanel>(
+        StepPanel(), TControlParams{.Bounds = {0, 0, PageWidth, ResultHeight}, .Align = alTop});
     FResultText = std::make_unique<TLabel>(
         *FInstallerResult, TLabelParams{.Bounds = {Margin, 14, PageWidth - 2 * Margin, 30}, .Font = {.Size = 15},
                                         .WordWrap = false});
 
     FActionDetailization = std::make_unique<TPanel>(
         StepPanel(), TControlParams{.Bounds = {0, 0, PageWidth, ListTop}, .Align = alTop, .Visible = false});
-    FDetailizationLine = std::make_unique<TBevel>(*FActionDetailization, TControlParams{.Bounds = {0, 0, PageWidth, 2}});
+    FDetailizationLine =
+        std::make_unique<TBevel>(*FActionDetailization, TControlParams{.Bounds = {0, 0, PageWidth, 2}});
     FDetailizationTitle = std::make_unique<TLabel>(
-        *FActionDetailization, TLabelParams{.Bounds = {Margin, 10, 400, 18}, .Font = {.Bold = true}, .WordWrap = false});
+        *FActionDetailization,
+        TLabelParams{.Bounds = {Margin, 10, 400, 18}, .Font = {.Bold = true}, .WordWrap = false});
     FSaveLog = std::make_unique<THyperlinkLabel>(
         *FActionDetailization, THyperlinkLabelParams{.Bounds = {0, 10, 150, 18}, .Caption = L"Зберегти лог",
                                                      .Font = {.Underline = true}, .Color = LinkColor,

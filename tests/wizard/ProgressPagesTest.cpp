@@ -112,7 +112,8 @@ struct TConfiguredApp {
     const wchar_t* Element;
     const wchar_t* Caption;
 };
-const TConfiguredApp Applications[] = {{L"Arm1Props", L"Бухгалтерія"}, {L"Arm2Props", L"Склад"}, {L"Arm3Props", L"Кадри"}};
+const TConfiguredApp Applications[] = {
+    {L"Arm1Props", L"Бухгалтерія"}, {L"Arm2Props", L"Склад"}, {L"Arm3Props", L"Кадри"}};
 
 class ProgressPagesTest : public TConfigFixture {
 protected:
@@ -132,9 +133,9 @@ protected:
         TConfigText config;
         config.Tree = L"<Node Components=\"TArm1Props TArm2Props TArm3Props\"/>";
         for (int i = 0; i < 3; ++i)
-            config.Components += ArmElement(Applications[i].Element, Applications[i].Caption,
-                                            L"App" + std::to_wstring(i + 1),
-                                            L" FileName=\"" + ArchiveName(i) + L"\" DefaultInstallPath=\"" + AppFolder(i) + L"\"");
+            config.Components +=
+                ArmElement(Applications[i].Element, Applications[i].Caption, L"App" + std::to_wstring(i + 1),
+                           L" FileName=\"" + ArchiveName(i) + L"\" DefaultInstallPath=\"" + AppFolder(i) + L"\"");
         if (!products.empty()) config.Products = L"<ThirdPartyProducts>" + products + L"</ThirdPartyProducts>";
         return config;
     }
@@ -277,7 +278,8 @@ protected:
     std::wstring PutProduct(const std::wstring& name) {
         FProductsUsed = true;
         ForceDirectories(ProductsFolder());
-        EXPECT_TRUE(CopyFileW((GetSetupDir() + L"product_standin.exe").c_str(), (ProductsFolder() + name).c_str(), FALSE));
+        EXPECT_TRUE(
+            CopyFileW((GetSetupDir() + L"product_standin.exe").c_str(), (ProductsFolder() + name).c_str(), FALSE));
         return L"progress_test_" + std::to_wstring(GetCurrentProcessId()) + L"\\" + name;
     }
 
