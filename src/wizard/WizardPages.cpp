@@ -5,6 +5,8 @@
 #include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
 #include "wizard/OptionsPage.h"
+#include "wizard/ProgressPages.h"
+#include "wizard/ResultPage.h"
 #include "wizard/WelcomePage.h"
 
 std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControler& navigation,
@@ -18,6 +20,10 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControle
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
     case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     case wpComponentsInUse: return std::make_unique<TfrmComponentsInUse>(navigation, owner);
+    case wpProgressInstall: return std::make_unique<TfrmInstallAction>(navigation, owner);
+    case wpProgressUninstall: return std::make_unique<TfrmUnInstallAction>(navigation, owner);
+    case wpProgressRepair: return std::make_unique<TfrmRepairAction>(navigation, owner);
+    case wpResult: return std::make_unique<TfrmResult>(navigation, owner);
     default: return nullptr;
     }
 }

@@ -11,11 +11,13 @@ public:
     bool Install() override { return false; }
     bool Repair() override { return false; }
     bool Uninstall() override { return false; }
-    bool Failed() const override { return false; }
+    bool Failed() const override { return FFailed; }
+    void MarkFailed() override { FFailed = true; }
     std::wstring GetInstallPath() const override { return {}; }
     void SetInstallPath(const std::wstring&) override {}
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
 
 private:
     TOperationType FKind;
+    bool FFailed = false;
 };

@@ -82,6 +82,9 @@ protected:
             ConfiguredWizardSettings(GetInstallerCore().GetParams()),
             [&wizard, failing, refusing](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                // These pages run the install list, which the walks here leave empty.
+                if (page == wpProgressInstall || page == wpProgressRepair || page == wpProgressUninstall)
+                    return nullptr;
                 if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
                 if (page == refusing) return std::make_unique<TRefusingPage>(controler, wizard);
                 // The component pages have tests of their own.
