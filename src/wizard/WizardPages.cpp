@@ -1,6 +1,7 @@
 #include "wizard/WizardPages.h"
 
 #include "wizard/ActionSelectPage.h"
+#include "wizard/ComponentsInUsePage.h"
 #include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
 #include "wizard/OptionsPage.h"
@@ -18,6 +19,7 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControle
     case wpComponentsUninstall: return std::make_unique<TfrmComponentsUninstall>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
     case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
+    case wpComponentsInUse: return std::make_unique<TfrmComponentsInUse>(navigation, owner);
     case wpProgressInstall: return std::make_unique<TfrmInstallAction>(navigation, owner);
     case wpProgressUninstall: return std::make_unique<TfrmUnInstallAction>(navigation, owner);
     case wpProgressRepair: return std::make_unique<TfrmRepairAction>(navigation, owner);
