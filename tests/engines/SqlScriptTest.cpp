@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "OracleStandIn.h"
 #include "engines/CustomInstall.h"
+#include "util/Text.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
