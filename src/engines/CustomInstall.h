@@ -20,10 +20,6 @@ class Exception;
 class IInstallManager;
 class IUI;
 
-// The pause after each progress report, so that the user can follow the steps: 500 ms unless
-// set otherwise (a measurement of the engines' own speed sets 0). Counted on Clock().
-void SetProgressReportPause(DWORD milliseconds);
-
 class TCustomInstall : public IInstallOperation, public ILogable {
 public:
     ~TCustomInstall() override;
@@ -37,6 +33,7 @@ public:
     // An exception leaves Repair after the action is reset, to its caller.
     bool Repair() override;
     bool Failed() const override { return FFailed; }
+    void MarkFailed() override { FFailed = true; }
     // Whether a command of a SQL script this operation ran failed.
     bool HasSqlErrors() const { return FHasSqlErrors; }
     std::wstring GetInstallPath() const override { return FInstallPath; }
@@ -64,7 +61,7 @@ protected:
     const std::wstring& Caption() const { return FCaption; }
     IUI& UI() const;
 
-    // Percent -1 keeps the bar, an empty text keeps the caption; then the report pause.
+    // Percent -1 keeps the bar, an empty text keeps the caption; the progress page then pauses.
     void ReportProgress(int percent, const std::wstring& text);
     // A new caption at the bar's percent.
     void ReportStep(const std::wstring& text);

@@ -28,6 +28,8 @@ public:
     TBitmap Greyed() const;
     // Blends the picture onto dc into the target rectangle, stretched when the sizes differ.
     void Draw(HDC dc, const RECT& target) const;
+    // The same with the part of the picture in source (in the picture's pixels).
+    void Draw(HDC dc, const RECT& target, const RECT& source) const;
     void Draw(HDC dc, int left, int top) const;
 
 private:

@@ -41,6 +41,7 @@ public:
     bool Repair() override { return Unexpected(); }
     bool Uninstall() override { return Unexpected(); }
     bool Failed() const override { return false; }
+    void MarkFailed() override { Unexpected(); }
     std::wstring GetInstallPath() const override { return {}; }
     void SetInstallPath(const std::wstring&) override {}
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return Unexpected(); }
@@ -166,6 +167,11 @@ protected:
         wizard.AttachControler(ConfiguredWizardSettings(GetInstallerCore().GetParams()),
                                [&wizard](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                                    if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                                   // The install list is the test's: no component page rebuilds it.
+                                   if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall)
+                                       return nullptr;
+                                   // The progress pages would run the operations listed here.
+                                   if (page == wpProgressInstall) return nullptr;
                                    return CreateWizardStep(page, controler, wizard);
                                });
         wizard.Show();
