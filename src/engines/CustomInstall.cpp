@@ -264,8 +264,8 @@ int TCustomInstall::RunCommand(const std::wstring& cmdLine, int target, const st
 }
 
 bool TCustomInstall::RunSqlScript(const std::wstring& text, const std::wstring& user,
-                                  const std::vector<TSubstitutionValue>& params, const std::wstring& caption, int target,
-                                  const std::wstring& password) {
+                                  const std::vector<TSubstitutionValue>& params, const std::wstring& caption,
+                                  int target, const std::wstring& password) {
     ReportStep(caption);
     TSimulatedProgressRun simulation(target, UI());
     std::optional<TOracleSession> session;

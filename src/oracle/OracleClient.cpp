@@ -22,15 +22,16 @@ TImageKind ReadImageKind(const std::wstring& path) {
     if (!file) RaiseLastOSError(path);
     IMAGE_DOS_HEADER dos{};
     DWORD read = 0;
-    if (!ReadFile(file.Get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos || dos.e_magic != IMAGE_DOS_SIGNATURE)
+    if (!ReadFile(file.Get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
+        dos.e_magic != IMAGE_DOS_SIGNATURE)
         return TImageKind::NotALibrary;
     struct {
         DWORD Signature;
         IMAGE_FILE_HEADER File;
     } nt{};
     if (SetFilePointer(file.Get(), dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-        !ReadFile(file.Get(), &nt, sizeof nt, &read, nullptr) || read != sizeof nt || nt.Signature != IMAGE_NT_SIGNATURE ||
-        !(nt.File.Characteristics & IMAGE_FILE_DLL))
+        !ReadFile(file.Get(), &nt, sizeof nt, &read, nullptr) || read != sizeof nt ||
+        nt.Signature != IMAGE_NT_SIGNATURE || !(nt.File.Characteristics & IMAGE_FILE_DLL))
         return TImageKind::NotALibrary;
     return nt.File.Machine == IMAGE_FILE_MACHINE_I386 ? TImageKind::Library32 : TImageKind::Library64;
 }
@@ -59,7 +60,8 @@ TOracleClient::TOracleClient(const std::wstring& path) : FPath(path) {
         case TImageKind::Library64:
             throw EOracleClientError(L"Бібліотека " + path +
                                      L" — 64-розрядна; програмі потрібен 32-розрядний клієнт Oracle");
-        case TImageKind::Library32: break;
+        case TImageKind::Library32:
+            break;
     }
     FModule.Reset(LoadClientLibrary(path));
     if (!FModule)
@@ -95,7 +97,8 @@ std::wstring FindOracleClientLibrary() {
     for (size_t start = 0; start <= path.size();) {
         const size_t end = std::min(path.find(L';', start), path.size());
         std::wstring folder = path.substr(start, end - start);
-        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+            folder = folder.substr(1, folder.size() - 2);
         if (!folder.empty()) folders.push_back(IncludeTrailingBackslash(folder));
         start = end + 1;
     }

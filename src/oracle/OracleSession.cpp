@@ -112,8 +112,8 @@ TOracleSession::TOracleSession(const std::wstring& user, const std::wstring& pas
 void TOracleSession::Logon(const std::wstring& user, const std::wstring& password, const std::wstring& database,
                            bool asSysdba) {
     OCIError* error = FError->As<OCIError>();
-    Check(FOci.OCIServerAttach(FServer->As<OCIServer>(), error, OciText(database), static_cast<sb4>(OciLength(database)),
-                               OCI_DEFAULT));
+    Check(FOci.OCIServerAttach(FServer->As<OCIServer>(), error, OciText(database),
+                               static_cast<sb4>(OciLength(database)), OCI_DEFAULT));
     FAttached = true;
     Check(FOci.OCIAttrSet(FContext->Get(), OCI_HTYPE_SVCCTX, FServer->Get(), 0, OCI_ATTR_SERVER, error));
     Check(FOci.OCIAttrSet(FSession->Get(), OCI_HTYPE_SESSION, const_cast<wchar_t*>(user.c_str()), OciLength(user),
@@ -144,8 +144,7 @@ void TOracleSession::Close() {
 
 void TOracleSession::Check(int status) const {
     if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO) return;
-    if (status != OCI_ERROR)
-        throw EOracleClientError(L"Клієнт Oracle повернув код " + std::to_wstring(status));
+    if (status != OCI_ERROR) throw EOracleClientError(L"Клієнт Oracle повернув код " + std::to_wstring(status));
     sb4 code = 0;
     wchar_t message[2048] = {};
     FOci.OCIErrorGet(FError->Get(), 1, nullptr, &code, reinterpret_cast<OraText*>(message), sizeof message,
@@ -187,8 +186,8 @@ void TOracleSession::Execute(const std::wstring& sql, TOracleVariables* variable
                 static_cast<sb4>(OciLength(variable.Placeholder)),
                 variable.IsString ? static_cast<void*>(variable.Text.data()) : &variable.Integer,
                 variable.IsString ? static_cast<sb4>(variable.Text.size() * sizeof(wchar_t)) : sizeof variable.Integer,
-                variable.IsString ? SQLT_CHR : SQLT_INT, &variable.Indicator, variable.IsString ? &variable.Length : nullptr,
-                nullptr, 0, nullptr, OCI_DEFAULT));
+                variable.IsString ? SQLT_CHR : SQLT_INT, &variable.Indicator,
+                variable.IsString ? &variable.Length : nullptr, nullptr, 0, nullptr, OCI_DEFAULT));
         }
     }
     // A query is only executed here, its rows not fetched; anything else runs once.
@@ -197,14 +196,16 @@ void TOracleSession::Execute(const std::wstring& sql, TOracleVariables* variable
 
     for (const TBoundVariable& variable : bound) {
         if (variable.IsString)
-            variables->FValues[variable.Name] =
-                variable.Indicator == -1
-                    ? std::optional<std::wstring>()
-                    : std::optional<std::wstring>(std::in_place, variable.Text.data(), variable.Length / sizeof(wchar_t));
+            variables->FValues[variable.Name] = variable.Indicator == -1
+                                                    ? std::optional<std::wstring>()
+                                                    : std::optional<std::wstring>(std::in_place, variable.Text.data(),
+                                                                                  variable.Length / sizeof(wchar_t));
         else
             variables->FValues[variable.Name] =
                 variable.Indicator == -1 ? std::optional<int>() : std::optional<int>(variable.Integer);
     }
 }
 
-void TOracleSession::Commit() { Check(FOci.OCITransCommit(FContext->As<OCISvcCtx>(), FError->As<OCIError>(), OCI_DEFAULT)); }
+void TOracleSession::Commit() {
+    Check(FOci.OCITransCommit(FContext->As<OCISvcCtx>(), FError->As<OCIError>(), OCI_DEFAULT));
+}

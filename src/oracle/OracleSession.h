@@ -37,8 +37,7 @@ class TOracleSession {
 public:
     // Logs on; raises EOracleError with Oracle's code and text when the server refuses (1017 for a
     // wrong user name or password) or cannot be reached, EOracleClientError without a client.
-    TOracleSession(const std::wstring& user, const std::wstring& password, const std::wstring& database,
-                   bool asSysdba);
+    TOracleSession(const std::wstring& user, const std::wstring& password, const std::wstring& database, bool asSysdba);
     // Logs off.
     ~TOracleSession();
     TOracleSession(const TOracleSession&) = delete;

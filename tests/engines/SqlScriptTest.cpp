@@ -33,7 +33,8 @@ protected:
     SqlScriptTest() {
         TConfigText config;
         config.Tree = L"<Node Components=\"TArm1Props\"/>";
-        config.Components = ArmElement(L"Arm1Props", L"Програма", L"App", Attribute(L"DefaultInstallPath", FTemp / L"App"));
+        config.Components =
+            ArmElement(L"Arm1Props", L"Програма", L"App", Attribute(L"DefaultInstallPath", FTemp / L"App"));
         Load(config);
         FInstall = std::make_unique<TSqlInstall>();
         UI.Percent = 10;
@@ -47,7 +48,8 @@ protected:
 };
 
 TEST_F(SqlScriptTest, EachCommandIsLoggedUnderTheUserWithItsVariablesAndSecretsMasked) {
-    const std::wstring script = L"-- the scheme's owner\r\ncreate user &1 identified by &2;\r\ngrant connect to &1;\r\n";
+    const std::wstring script =
+        L"-- the scheme's owner\r\ncreate user &1 identified by &2;\r\ngrant connect to &1;\r\n";
     EXPECT_TRUE(FInstall->RunSqlScript(script, L"sys", {{L"SCHEME1"}, {L"Таємниця", true}}, L"Створення схеми", 40,
                                        L"manager"));
     EXPECT_FALSE(FInstall->HasSqlErrors());
@@ -74,7 +76,8 @@ TEST_F(SqlScriptTest, EachCommandIsLoggedUnderTheUserWithItsVariablesAndSecretsM
 TEST_F(SqlScriptTest, AFailedCommandIsLoggedWithOraclesMessageAndTheScriptGoesOn) {
     FServer.FailStatements(1950, L"quota");
     const std::wstring script =
-        L"alter user system quota unlimited on users;\r\nbegin\r\n  null;\r\nend;\r\n/\r\ndrop user nobody cascade;\r\n";
+        L"alter user system quota unlimited on users;\r\nbegin\r\n  null;\r\nend;\r\n/\r\ndrop user nobody "
+        L"cascade;\r\n";
     EXPECT_FALSE(FInstall->RunSqlScript(script, L"SYS", {}, L"", 60, L"manager"));
     EXPECT_TRUE(FInstall->HasSqlErrors());
     EXPECT_THAT(ChildNames(Entry()), ElementsAre(L"OracleCommandERROR", L"OracleCommand", L"OracleCommand",

@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(OracleClientTest, TheClientIsFoundBesideTheProgramFirstThenAlongPath) {
-    EXPECT_TRUE(SameText(FindOracleClientLibrary(), StandInLibrary())) << testing::PrintToString(FindOracleClientLibrary());
+    EXPECT_TRUE(SameText(FindOracleClientLibrary(), StandInLibrary()))
+        << testing::PrintToString(FindOracleClientLibrary());
     const std::wstring beside = GetSetupDir() + OracleClientFileName;
     ASSERT_TRUE(CopyFileW(StandInLibrary().c_str(), beside.c_str(), FALSE));
     EXPECT_TRUE(SameText(FindOracleClientLibrary(), beside));
@@ -163,14 +164,20 @@ TEST_F(OracleClientTest, VariablesAreBoundByNameInAndOut) {
         EXPECT_EQ(variables.GetInteger(L"is_user_exists"), exists) << testing::PrintToString(name);
         EXPECT_EQ(variables.GetString(L"user_name"), name);
     }
+    // A null goes in and comes back as one.
     TOracleVariables variables;
-    variables.SetString(L"user_name", L"x");
+    variables.SetString(L"user_name", std::nullopt);
+    variables.SetInteger(L"is_user_exists", 7);
+    session.Execute(lookup, &variables);
+    EXPECT_EQ(variables.GetString(L"user_name"), std::nullopt);
+    EXPECT_EQ(variables.GetInteger(L"is_user_exists"), 0);
     EXPECT_THROW(variables.GetInteger(L"user_name"), EAssertionFailed);
     EXPECT_THROW(variables.GetString(L"other"), EAssertionFailed);
-    EXPECT_THAT(FServer.Journal(), ElementsAre(L"SYS\t" + std::wstring(L"begin select nvl((select 1 from dba_users u where "
-                                                                        L"u.username = upper(:user_name)),\\n           0)\\n"
-                                                                        L"  into :is_user_exists\\n  from dual; end;"),
-                                               testing::_));
+    EXPECT_THAT(FServer.Journal(),
+                ElementsAre(L"SYS\t" + std::wstring(L"begin select nvl((select 1 from dba_users u where "
+                                                    L"u.username = upper(:user_name)),\\n           0)\\n"
+                                                    L"  into :is_user_exists\\n  from dual; end;"),
+                            testing::_, testing::_));
 }
 
 TEST_F(OracleClientTest, QueriesAndOtherStatementsRunAsOracleWantsThem) {

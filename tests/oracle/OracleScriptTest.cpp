@@ -45,7 +45,8 @@ TEST(SqlScriptSplitting, CommandsEndWithASemicolonOrASlashLineAndBlocksWithASlas
          {PlSql(L"create or replace procedure p is\r\nbegin\r\n  null;\r\nend;")}},
         {L"CREATE PACKAGE BODY k AS\r\nEND;\r\n/", {PlSql(L"CREATE PACKAGE BODY k AS\r\nEND;")}},
         // a create that is no PL/SQL unit is a statement
-        {L"create tablespace ts datafile 'ts.dbf' size 10m;", {Sql(L"create tablespace ts datafile 'ts.dbf' size 10m")}},
+        {L"create tablespace ts datafile 'ts.dbf' size 10m;",
+         {Sql(L"create tablespace ts datafile 'ts.dbf' size 10m")}},
         // the script's end ends an unterminated statement or block; a lone slash runs nothing again
         {L"/\r\nselect 1 from dual;\r\n/\r\ncommit", {Sql(L"select 1 from dual"), Sql(L"commit")}},
         {L"begin\r\n  null;\r\nend;", {PlSql(L"begin\r\n  null;\r\nend;")}},
@@ -66,7 +67,8 @@ TEST(SqlScriptSubstitution, VariablesAreFilledInAndSecretsShownMasked) {
         const wchar_t* Shown;
     } cases[] = {
         {L"drop user &1 cascade", L"drop user SCHEME1 cascade", L"drop user SCHEME1 cascade"},
-        {L"datafile '&2.norvik01.dbf'", L"datafile 'C:\\oradata\\norvik01.dbf'", L"datafile 'C:\\oradata\\norvik01.dbf'"},
+        {L"datafile '&2.norvik01.dbf'", L"datafile 'C:\\oradata\\norvik01.dbf'",
+         L"datafile 'C:\\oradata\\norvik01.dbf'"},
         {L"&&1 &1&1", L"SCHEME1 SCHEME1SCHEME1", L"SCHEME1 SCHEME1SCHEME1"},
         {L"create user &1 identified by &PWD", L"create user SCHEME1 identified by Таємниця",
          L"create user SCHEME1 identified by ******"},
@@ -95,7 +97,8 @@ TEST(SqlScriptRun, EveryCommandRunsInTurnWithItsEventsAndAFailureDoesNotStopTheR
     const std::wstring script =
         L"create user &1 identified by &2;\r\nalter user &1 quota unlimited on users;\r\n"
         L"begin\r\n  dbms_output.put_line('&1');\r\nend;\r\n/\r\ndrop user &1 cascade;\r\ndrop user &1 cascade;\r\n";
-    const bool succeeded = RunSqlScriptCommands(session, script, {{L"1", {L"S1"}}, {L"2", {L"pw", true}}}, L"******", handlers);
+    const bool succeeded =
+        RunSqlScriptCommands(session, script, {{L"1", {L"S1"}}, {L"2", {L"pw", true}}}, L"******", handlers);
     EXPECT_FALSE(succeeded);
     EXPECT_THAT(events,
                 ElementsAre(L"after create user S1 identified by ******",
