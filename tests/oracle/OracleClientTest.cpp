@@ -45,6 +45,8 @@ TEST_F(OracleClientTest, TheClientIsFoundBesideTheProgramFirstThenAlongPath) {
         << testing::PrintToString(FindOracleClientLibrary());
     const std::wstring beside = GetSetupDir() + OracleClientFileName;
     ASSERT_TRUE(CopyFileW(StandInLibrary().c_str(), beside.c_str(), FALSE));
+    const std::unique_ptr<const std::wstring, void (*)(const std::wstring*)> removal(
+        &beside, [](const std::wstring* path) { DeleteFileW(path->c_str()); });
     EXPECT_TRUE(SameText(FindOracleClientLibrary(), beside));
     {
         const TOracleSession session(L"sys", SysPassword, L"", true);
@@ -52,7 +54,7 @@ TEST_F(OracleClientTest, TheClientIsFoundBesideTheProgramFirstThenAlongPath) {
         EXPECT_FALSE(IsLoaded(StandInLibrary()));
     }
     ReleaseOracleClient();
-    EXPECT_TRUE(DeleteFileW(beside.c_str())) << "the released library leaves its file free";
+    EXPECT_FALSE(IsLoaded(beside));
 }
 
 TEST_F(OracleClientTest, WithoutAClientEveryUseRaisesAClearError) {
