@@ -102,6 +102,17 @@ std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
     return DecodeText(bytes, CP_ACP);
 }
 
+// The log entry of one command of a SQL script: the session's user, the command as shown (its
+// secrets masked) and, when it failed, Oracle's message.
+class TOracleScriptLogNode : public TTimedNode {
+public:
+    TOracleScriptLogNode(const std::wstring& user, const TSubstitutedCommand& command, const EOracleError* error)
+        : TTimedNode(error ? L"OracleCommandERROR" : L"OracleCommand", user) {
+        Add(std::make_unique<TNodeList>(L"SQL", command.Shown));
+        if (error) Add(std::make_unique<TNodeList>(L"ERROR", error->Message()));
+    }
+};
+
 // "class name: message" of any exception.
 std::wstring DescribeException(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Describe();
@@ -250,6 +261,37 @@ int TCustomInstall::RunCommand(const std::wstring& cmdLine, int target, const st
     AddLogNode(std::move(entry));
     simulation.Finish();
     return run.ExitCode;
+}
+
+bool TCustomInstall::RunSqlScript(const std::wstring& text, const std::wstring& user,
+                                  const std::vector<TSubstitutionValue>& params, const std::wstring& caption,
+                                  int target, const std::wstring& password) {
+    ReportStep(caption);
+    TSimulatedProgressRun simulation(target, UI());
+    std::optional<TOracleSession> session;
+    try {
+        session.emplace(user, password, GetInstallerCore().GetParams().GetLogonDatabase(), SameText(user, L"SYS"));
+    } catch (const std::exception& error) {
+        Log(DescribeException(error), L"ExecuteSQL");
+        simulation.Finish();
+        return false;
+    }
+    TFakeProgressHelper::Step();
+    TSubstitutionVariables variables;
+    for (size_t i = 0; i < params.size(); ++i) variables[std::to_wstring(i + 1)] = params[i];
+    TSqlScriptEvents events;
+    events.OnError = [&](const TSubstitutedCommand& command, const EOracleError& error) {
+        AddLogNode(std::make_unique<TOracleScriptLogNode>(session->UserName(), command, &error));
+        FHasSqlErrors = true;
+    };
+    events.AfterCommand = [&](const TSubstitutedCommand& command) {
+        TFakeProgressHelper::Step();
+        AddLogNode(std::make_unique<TOracleScriptLogNode>(session->UserName(), command, nullptr));
+    };
+    const bool succeeded = RunSqlScriptCommands(*session, text, variables, std::wstring(SecretMask), events);
+    session.reset();
+    simulation.Finish();
+    return succeeded;
 }
 
 void TCustomInstall::WriteRegistryValues(TOperationType kind, const std::vector<std::wstring>& names,

@@ -14,6 +14,7 @@
 #include "core/InstallOperations.h"
 #include "log/InstallLog.h"
 #include "log/LoggedFileOperations.h"
+#include "oracle/OracleScript.h"
 
 class Exception;
 class IInstallManager;
@@ -33,6 +34,8 @@ public:
     bool Repair() override;
     bool Failed() const override { return FFailed; }
     void MarkFailed() override { FFailed = true; }
+    // Whether a command of a SQL script this operation ran failed.
+    bool HasSqlErrors() const { return FHasSqlErrors; }
     std::wstring GetInstallPath() const override { return FInstallPath; }
     // Keeps the path with a trailing separator.
     void SetInstallPath(const std::wstring& path) override;
@@ -68,6 +71,15 @@ protected:
     // output cannot be captured.
     int RunCommand(const std::wstring& cmdLine, int target, const std::wstring& workDir, const std::wstring& caption,
                    unsigned outputCodePage = CP_OEMCP);
+
+    // Runs the SQL script on the local default database as the user (in the SYSDBA role when the
+    // user is SYS, in any letter case), the bar creeping towards target meanwhile; &1, &2, ... in
+    // the script stand for params in order, and a secret one is masked in the log. Each command
+    // goes into an "OracleCommand" entry, a failed one first into an "OracleCommandERROR" entry
+    // with Oracle's message too; a failure does not stop the script and nothing is committed on
+    // its own. False when the log-on failed (an "ExecuteSQL" entry, nothing run) or a command failed.
+    bool RunSqlScript(const std::wstring& text, const std::wstring& user, const std::vector<TSubstitutionValue>& params,
+                      const std::wstring& caption, int target, const std::wstring& password);
 
     // The record of the kind's product in the installed-product registry.
     void WriteRegistryValues(TOperationType kind, const std::vector<std::wstring>& names,
@@ -120,6 +132,7 @@ private:
     TInstallActionType FAction = iatUnknown;
     std::wstring FInstallPath;
     bool FFailed = false;
+    bool FHasSqlErrors = false;
     TNodeList* FCurrentNode = nullptr;
     std::unique_ptr<ILogable> FLog;
     std::unique_ptr<TDebugFilesUtils> FFileOps;

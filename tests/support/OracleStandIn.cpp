@@ -1,0 +1,59 @@
+#include "OracleStandIn.h"
+
+#include <windows.h>
+
+#include "oracle/OracleClient.h"
+#include "util/Environment.h"
+#include "util/Text.h"
+
+namespace {
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(L"\r\n", start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TOracleStandIn::TOracleStandIn() : FSavedPath(ProcessEnvironmentVariable(L"PATH").value_or(L"")) {
+    SetEnvironmentVariableW(L"NORVIK_ORACLE_STANDIN", FState.Path().c_str());
+    SetEnvironmentVariableW(L"PATH", (LibraryFolder() + L";" + FSavedPath).c_str());
+    AddUser(L"SYS", L"manager", true);
+}
+
+TOracleStandIn::~TOracleStandIn() {
+    ReleaseOracleClient();
+    SetEnvironmentVariableW(L"PATH", FSavedPath.c_str());
+    SetEnvironmentVariableW(L"NORVIK_ORACLE_STANDIN", nullptr);
+}
+
+std::wstring TOracleStandIn::LibraryFolder() { return TestBinDir() + L"\\tests\\oci"; }
+
+void TOracleStandIn::AddUser(const std::wstring& name, const std::wstring& password, bool sysdba) {
+    Append(L"users", name + L"\t" + password + L"\t" + (sysdba ? L"SYSDBA" : L"-"));
+}
+
+bool TOracleStandIn::HasUser(const std::wstring& name) const {
+    for (const std::wstring& line : Lines(Read(L"users")))
+        if (line.substr(0, line.find(L'\t')) == name) return true;
+    return false;
+}
+
+void TOracleStandIn::SetDown(int code) { WriteBytes(FState / L"down", std::to_string(code)); }
+void TOracleStandIn::AddService(const std::wstring& connectString) { Append(L"services", connectString); }
+void TOracleStandIn::FailStatements(int code, const std::wstring& text) {
+    Append(L"failures", std::to_wstring(code) + L"\t" + text);
+}
+
+std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }
+
+void TOracleStandIn::Append(const wchar_t* file, const std::wstring& line) const {
+    WriteBytes(FState / file, ReadBytes(FState / file) + EncodeText(line + L"\r\n", CP_UTF8));
+}
+
+std::wstring TOracleStandIn::Read(const wchar_t* file) const { return DecodeText(ReadBytes(FState / file), CP_UTF8); }
