@@ -92,13 +92,23 @@ TBitmap TBitmap::Greyed() const {
     return grey;
 }
 
-void TBitmap::Draw(HDC dc, const RECT& target) const {
+void TBitmap::Blend(HDC dc, const RECT& target, const RECT& source) const {
     if (Empty()) return;
-    const TUniqueDC source(CreateCompatibleDC(nullptr));
-    const TObjectSelection selection(source.Get(), FHandle.Get());
+    const TUniqueDC sourceDC(CreateCompatibleDC(nullptr));
+    const TObjectSelection selection(sourceDC.Get(), FHandle.Get());
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source.Get(),
-                  0, 0, FWidth, FHeight, blend);
+    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, sourceDC.Get(),
+                  source.left, source.top, source.right - source.left, source.bottom - source.top, blend);
+}
+
+void TBitmap::Draw(HDC dc, const RECT& target) const {
+    Blend(dc, target, RECT{0, 0, FWidth, FHeight});
+}
+
+void TBitmap::DrawGlyph(HDC dc, int index, const RECT& target) const {
+    const int left = index * FHeight;
+    if (index < 0 || left + FHeight > FWidth) return;
+    Blend(dc, target, RECT{left, 0, left + FHeight, FHeight});
 }
 
 void TBitmap::Draw(HDC dc, int left, int top) const {

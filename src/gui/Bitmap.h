@@ -29,10 +29,14 @@ public:
     // Blends the picture onto dc into the target rectangle, stretched when the sizes differ.
     void Draw(HDC dc, const RECT& target) const;
     void Draw(HDC dc, int left, int top) const;
+    // Takes the picture for a strip of square glyphs, each as wide as the picture is high, and
+    // blends the glyph at that index into the target rectangle.
+    void DrawGlyph(HDC dc, int index, const RECT& target) const;
 
 private:
     TBitmap(int width, int height);
     int PixelCount() const { return FWidth * FHeight; }
+    void Blend(HDC dc, const RECT& target, const RECT& source) const;
 
     TUniqueGdiObject<HBITMAP> FHandle;
     std::uint32_t* FPixels = nullptr;  // top-down rows of 0xAARRGGBB, premultiplied

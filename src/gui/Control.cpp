@@ -53,6 +53,18 @@ HFONT MessageFont() {
     return font.Handle();
 }
 
+void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& client)>& paint) {
+    const TPaintDC dc(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    const TUniqueDC buffer(CreateCompatibleDC(dc.Get()));
+    const TUniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.Get(), client.right, client.bottom));
+    const TObjectSelection selection(buffer.Get(), bitmap.Get());
+    paint(buffer.Get(), client);
+    BitBlt(dc.Get(), 0, 0, client.right, client.bottom, buffer.Get(), 0, 0, SRCCOPY);
+}
+
 bool CanFocusWindow(HWND window) {
     if (!IsWindowVisible(window)) return false;
     for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)

@@ -1,6 +1,7 @@
 #include "wizard/WizardPages.h"
 
 #include "wizard/ActionSelectPage.h"
+#include "wizard/DirectorySelectPage.h"
 #include "wizard/LicensePage.h"
 #include "wizard/WelcomePage.h"
 
@@ -10,6 +11,7 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, INavigationCont
     case wpWelcome: return std::make_unique<TfrmWelcomeWizardStep>(navigation, owner);
     case wpActionSelect: return std::make_unique<TfrmActionSelect>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpDirectorySelect: return std::make_unique<TfrmDirectorySelect>(navigation, owner);
     default: return nullptr;
     }
 }

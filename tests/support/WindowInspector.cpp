@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -308,4 +309,25 @@ void RunWithDriver(const std::function<void()>& modal, const std::function<void(
         }
     } join{helper, modalDone, forcedQuit};
     modal();
+}
+
+void RunAnsweringEach(const std::function<void()>& action, const std::function<void(HWND window)>& answer) {
+    TWindowFilter ofThisThread;
+    ofThisThread.ThreadId = GetCurrentThreadId();
+    const std::vector<HWND> before = FindTopLevelWindows(ofThisThread);
+    std::atomic<bool> done = false;
+    THelperThread helper([&] {
+        std::set<HWND> answered;
+        while (!done) {
+            for (HWND window : FindTopLevelWindows(ofThisThread))
+                if (std::find(before.begin(), before.end(), window) == before.end() && !answered.contains(window) &&
+                    GetWindow(window, GW_CHILD)) {
+                    answered.insert(window);
+                    answer(window);
+                }
+            Sleep(kPollMs);
+        }
+    });
+    action();
+    done = true;
 }

@@ -10,6 +10,7 @@
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
+#include "engines/InstallList.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Exceptions.h"
 #include "gui/Application.h"
@@ -72,6 +73,7 @@ protected:
         }
         Initialize(config.Text());
         GetInstallerCore().SetWindows(&FWindows);
+        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());  // as the program entry does
         auto window = std::make_unique<TfrmMainSetupWizard>();
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
