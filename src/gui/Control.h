@@ -48,6 +48,10 @@ HFONT MessageFont();
 // the client's size, which is then copied in one go, so that nothing flickers through.
 void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& client)>& paint);
 
+// The position a vertical scroll bar's request (the wParam of WM_VSCROLL) asks for, in the
+// window's own units: a line or a page from `position`, either end (`last`), or the thumb's place.
+int VerticalScrollRequest(HWND window, WPARAM request, int position, int line, int page, int last);
+
 // Whether the user can reach the window: it and every window it lies in are visible and enabled.
 bool CanFocusWindow(HWND window);
 // The window's text (a control's caption).

@@ -205,28 +205,10 @@ LRESULT TGroupBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         break;
-    case WM_VSCROLL: {
-        const int line = ScaleByDpi(CaptionHeight);
-        const int page = ClientHeight(Handle());
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(FScrollTop - line); break;
-        case SB_LINEDOWN: ScrollTo(FScrollTop + line); break;
-        case SB_PAGEUP: ScrollTo(FScrollTop - page); break;
-        case SB_PAGEDOWN: ScrollTo(FScrollTop + page); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(FContentHeight); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(Handle(), SB_VERT, &info);
-            ScrollTo(info.nTrackPos);
-            break;
-        }
-        }
+    case WM_VSCROLL:
+        ScrollTo(VerticalScrollRequest(Handle(), wParam, FScrollTop, ScaleByDpi(CaptionHeight), ClientHeight(Handle()),
+                                       FContentHeight));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         ScrollTo(FScrollTop - GET_WHEEL_DELTA_WPARAM(wParam) * 3 * ScaleByDpi(CaptionHeight) / WHEEL_DELTA);
         return 0;

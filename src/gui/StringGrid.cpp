@@ -362,23 +362,7 @@ LRESULT TStringGrid::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(wParam) * kWheelRows / WHEEL_DELTA);
         return 0;
     case WM_VSCROLL:
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(FTopRow - 1); break;
-        case SB_LINEDOWN: ScrollTo(FTopRow + 1); break;
-        case SB_PAGEUP: ScrollTo(FTopRow - VisibleRows()); break;
-        case SB_PAGEDOWN: ScrollTo(FTopRow + VisibleRows()); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(RowCount()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(Handle(), SB_VERT, &info);
-            ScrollTo(info.nTrackPos);
-            break;
-        }
-        }
+        ScrollTo(VerticalScrollRequest(Handle(), wParam, FTopRow, 1, VisibleRows(), RowCount()));
         return 0;
     }
     return TContainer::WndProc(message, wParam, lParam);

@@ -5,10 +5,10 @@
 
 #include <windows.h>
 
-#include <map>
 #include <set>
 
 #include "ConfigFixture.h"
+#include "DriveFacts.h"
 #include "checks/InstallPathChecks.h"
 #include "core/InstallerCore.h"
 #include "engines/InstallList.h"
@@ -33,28 +33,6 @@ public:
 private:
     TOperationType FKind;
     std::wstring FPath;
-};
-
-// Free megabytes and file systems by drive ("D:"); a drive not named has neither.
-class TDriveFacts : public ISystemFacts {
-public:
-    int TotalPhysicalMemoryMB() override { return GetTotalPhysicalMemoryMB(); }
-    bool IsUserAdmin() override { return ::IsUserAdmin(); }
-    bool IsWOW64() override { return ::IsWOW64(); }
-    bool IsDHCPEnabled() override { return false; }
-    std::uint64_t FreeDiskSpace(const std::wstring& path) override {
-        Asked.insert(path);
-        const auto drive = FreeMB.find(ExtractFileDrive(path));
-        return drive == FreeMB.end() ? 0 : drive->second << 20;
-    }
-    std::wstring FileSystemName(const std::wstring& root) override {
-        const auto drive = FileSystems.find(root);
-        return drive == FileSystems.end() ? std::wstring() : drive->second;
-    }
-
-    std::map<std::wstring, std::uint64_t> FreeMB;
-    std::map<std::wstring, std::wstring> FileSystems;  // by root: "D:\"
-    std::set<std::wstring> Asked;
 };
 
 std::wstring Component(const std::wstring& element, const std::wstring& caption, int needMB) {
@@ -109,17 +87,19 @@ TEST_F(InstallPathChecksTest, AllProductsOnADriveFailTogetherUnlessMoreThanTheir
     FFacts.FreeMB = {{L"C:", 11}, {L"D:", 0}};
     for (const auto& c : cases) {
         FFacts.FreeMB[L"D:"] = c.FreeOnD;
+        FFacts.Asked.clear();
         TDiskSpaceCheck check;
         const TOperationsTypeSet expected =
             c.Fails ? TOperationsTypeSet{otFirstARM, otSecondARM} : TOperationsTypeSet{};
         EXPECT_EQ(Failing(check), expected) << c.FreeOnD << " MB free";
-        if (c.Fails)
+        if (c.Fails) {
             EXPECT_EQ(check.ResultText(), L"Для встановлення обраних продуктів необхідно: \"Перший\",\"Другий\".\r\n"
                                           L"Звільніть необхідне місце або оберіть інші шляхи інсталяції.");
-        else
+        } else {
             EXPECT_EQ(check.ResultText(), L"Перевірка успішно виконана.");
+        }
+        EXPECT_EQ(FFacts.Asked, (std::vector<std::wstring>{L"D:\\", L"C:\\"})) << "once per drive, not for the scheme";
     }
-    EXPECT_EQ(FFacts.Asked, (std::set<std::wstring>{L"C:\\", L"D:\\"})) << "once per drive, never for the scheme";
 }
 
 TEST_F(InstallPathChecksTest, ADriveThatCannotBeQueriedHasNoSpace) {
@@ -228,9 +208,10 @@ TEST_F(InstallPathChecksTest, TheServersFolderMustLieOnNtfs) {
         TDBPathDriveFilesystemCheck check;
         EXPECT_EQ(Failing(check), c.Fails ? TOperationsTypeSet{otDatabase} : TOperationsTypeSet{})
             << testing::PrintToString(c.FileSystem);
-        if (c.Fails)
+        if (c.Fails) {
             EXPECT_EQ(check.ResultText(), L"Директорія обрана для встановлення \"Сервер\" розміщена у файловій "
                                           L"системі, що не підтримується продуктом.");
+        }
     }
 }
 

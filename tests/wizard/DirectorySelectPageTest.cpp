@@ -7,10 +7,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <map>
 #include <set>
 
 #include "ConfigFixture.h"
+#include "DriveFacts.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
 #include "engines/CustomInstall.h"
@@ -52,25 +52,6 @@ std::unique_ptr<IInstallOperation> CreateOperation(TOperationType kind) {
     return CreateInstallByType(kind);
 }
 
-// Free megabytes and file systems by drive ("D:"); drives not named have neither.
-class TDriveFacts : public ISystemFacts {
-public:
-    int TotalPhysicalMemoryMB() override { return GetTotalPhysicalMemoryMB(); }
-    bool IsUserAdmin() override { return ::IsUserAdmin(); }
-    bool IsWOW64() override { return ::IsWOW64(); }
-    bool IsDHCPEnabled() override { return false; }
-    std::uint64_t FreeDiskSpace(const std::wstring& path) override {
-        const auto drive = FreeMB.find(ExtractFileDrive(path));
-        return drive == FreeMB.end() ? 0 : drive->second << 20;
-    }
-    std::wstring FileSystemName(const std::wstring& root) override {
-        return FileSystems.contains(root) ? FileSystems[root] : L"NTFS";
-    }
-
-    std::map<std::wstring, std::uint64_t> FreeMB{{L"C:", 100000}, {L"D:", 100000}, {L"Z:", 100000}};
-    std::map<std::wstring, std::wstring> FileSystems;  // by root ("D:\"); NTFS unless named
-};
-
 std::wstring Arm(const std::wstring& element, const std::wstring& caption, int needMB,
                  const std::wstring& defaultPath) {
     return L"<" + element + L" OperationTypeCaption=\"" + caption + L"\" RegistryKey=\"" + caption +
@@ -82,7 +63,11 @@ const wchar_t* const CharacterWarning = L"Увага: Ім'я директорі
 
 class DirectorySelectPageTest : public TConfigFixture {
 protected:
-    DirectorySelectPageTest() { SetSystemFacts(&FFacts); }
+    DirectorySelectPageTest() {
+        FFacts.FreeMB = {{L"C:", 100000}, {L"D:", 100000}, {L"Z:", 100000}};
+        FFacts.OtherFileSystems = L"NTFS";
+        SetSystemFacts(&FFacts);
+    }
     ~DirectorySelectPageTest() override {
         Application().DestroyMainForm();
         SetSystemFacts(nullptr);
