@@ -100,7 +100,7 @@ protected:
         SetForegroundWindow(wizard.Handle());
         GetInstallerCore().SetActionType(iatInstall);
         for (const TOperationType kind : kinds) GetInstallerCore().GetInstallList().AddOperation(kind);
-        Next();
+        FollowLargeLink();
     }
 
     TfrmMainSetupWizard& Wizard() const { return *dynamic_cast<TfrmMainSetupWizard*>(Application().MainForm()); }
@@ -109,10 +109,24 @@ protected:
         return dynamic_cast<TfrmDirectorySelect&>(*Wizard().Controler().CurrentPage());
     }
     TStringGrid& Grid() const { return Page().Grid(); }
-    void Next() {
-        Wizard().Controler().ClickButton(wbNext);
+    HWND Control(const std::wstring& text) const {
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
+            if (control.Text == text) return control.Handle;
+        ADD_FAILURE() << "no control " << testing::PrintToString(text);
+        return nullptr;
+    }
+    // The welcome page is left through its large link, as the user does.
+    void FollowLargeLink() {
+        const HWND link = Control(L"Продукти НОРВІК");
+        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         ProcessMessagesAsTheProgram();
     }
+    void Press(const std::wstring& button) {
+        SendMessageW(Control(button), BM_CLICK, 0, 0);
+        ProcessMessagesAsTheProgram();
+    }
+    void Next() { Press(L"&Далі"); }
     IInstallOperation& Operation(TOperationType kind) const {
         return *GetInstallerCore().GetInstallList().FindOperation(kind);
     }
@@ -225,9 +239,9 @@ TEST_F(DirectorySelectPageTest, AnEnteredFolderGetsTheProductsOwnFolderUnlessItN
     EXPECT_FALSE(DirectoryExists(L"D:\\Soft")) << "nothing is made before the progress page";
 
     // Back and forth: the table shows the operations' folders again.
-    Wizard().Controler().ClickButton(wbPrev);
+    Press(L"&Назад");
     ASSERT_EQ(Current(), wpWelcome);
-    Next();
+    FollowLargeLink();
     ASSERT_EQ(Current(), wpDirectorySelect);
     EXPECT_EQ(Grid().Cell({2, RowOf(otFirstARM)}), L"D:\\Progs\\App\\");
 }
