@@ -4,6 +4,9 @@
 
 #include "gui/Form.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -330,4 +333,27 @@ void RunAnsweringEach(const std::function<void()>& action, const std::function<v
     });
     action();
     done = true;
+}
+
+std::wstring FolderBrowserSelection(HWND browser) {
+    const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+    return text;
+}
+
+void ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
+    const std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+    // The browser may still be filling its tree: the selection is asked for until it shows.
+    const bool selected = WaitFor([&] {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        return FolderBrowserSelection(browser) == name;
+    });
+    if (!selected) ADD_FAILURE() << "the folder browser does not select " << testing::PrintToString(folder);
+    ClickButton(GetDlgItem(browser, IDOK));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "TempFolder.h"
 #include "WindowInspector.h"
@@ -59,8 +58,7 @@ TEST(BrowseForFolder, ShowsTheTitleAndGivesTheChosenFolder) {
     RunWithDriver([&] { result = BrowseForFolder(nullptr, L"Виберіть каталог"); },
                   [&](HWND browser) {
                       title = BrowserTitle(browser);
-                      SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-                      ClickButton(GetDlgItem(browser, IDOK));
+                      ChooseInFolderBrowser(browser, chosen);
                   });
     EXPECT_EQ(title, L"Виберіть каталог");
     EXPECT_EQ(_wcsicmp(result.c_str(), chosen.c_str()), 0) << testing::PrintToString(result);
@@ -69,8 +67,12 @@ TEST(BrowseForFolder, ShowsTheTitleAndGivesTheChosenFolder) {
 TEST(BrowseForFolder, StartsAtTheGivenFolderAndGivesNothingWhenCancelled) {
     TTempFolder temp;
     std::wstring result = L"unchanged";
+    const std::wstring name = temp.Path().substr(temp.Path().find_last_of(L'\\') + 1);
     RunWithDriver([&] { result = BrowseForFolder(nullptr, L"Виберіть каталог", temp.Path()); },
-                  [](HWND browser) { ClickButton(GetDlgItem(browser, IDOK)); });
+                  [&](HWND browser) {
+                      EXPECT_TRUE(WaitFor([&] { return FolderBrowserSelection(browser) == name; }));
+                      ClickButton(GetDlgItem(browser, IDOK));
+                  });
     EXPECT_EQ(_wcsicmp(result.c_str(), temp.Path().c_str()), 0) << testing::PrintToString(result);
 
     RunWithDriver([&] { result = BrowseForFolder(nullptr, L"Виберіть каталог", temp.Path()); },

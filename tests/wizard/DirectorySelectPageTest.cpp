@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <set>
 
@@ -385,8 +384,7 @@ TEST_F(DirectorySelectPageTest, TheBrowseButtonOpensTheShellsFolderBrowserForIts
     RunWithDriver(browse, [&](HWND browser) {
         for (const TWindowInfo& control : ChildControls(browser, L"Static"))
             if (!control.Text.empty() && title.empty()) title = control.Text;
-        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-        ClickButton(GetDlgItem(browser, IDOK));
+        ChooseInFolderBrowser(browser, chosen);
     });
     EXPECT_EQ(title, L"Виберіть каталог");
     const std::wstring folder = Operation(otFirstARM).GetInstallPath();
