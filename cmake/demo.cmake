@@ -1,4 +1,4 @@
-# The demo installation medium: the program, its configuration package and the files tree.
+# The demo installation medium: the program, its configuration package, its help file and the files tree.
 set(DEMO_MEDIUM ${CMAKE_BINARY_DIR}/demo-medium)
 file(GLOB_RECURSE DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/files/*)
 
@@ -11,8 +11,46 @@ add_custom_command(
   COMMENT "Packing the demo configuration package"
   VERBATIM)
 
+# The help file, compiled from help/; it lies beside the program under the name the program asks for.
+file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+set(HELP_FILE ${CMAKE_BINARY_DIR}/help/setup.chm)
+add_custom_command(
+  OUTPUT ${HELP_FILE}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-help.sh ${CMAKE_SOURCE_DIR}/help ${CMAKE_BINARY_DIR}/help/project
+          ${HELP_FILE}
+  DEPENDS ${HELP_SOURCES} ${CMAKE_SOURCE_DIR}/scripts/build-help.sh
+  COMMENT "Compiling the help file"
+  VERBATIM)
+add_custom_target(help_file ALL DEPENDS ${HELP_FILE})
+
 add_custom_target(demo_medium ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:setup> ${DEMO_MEDIUM}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HELP_FILE} ${DEMO_MEDIUM}/setup.chm
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/demo/files ${DEMO_MEDIUM}/files
   DEPENDS setup ${DEMO_MEDIUM}/setup.conf ${DEMO_FILES}
   VERBATIM)
+add_dependencies(demo_medium help_file)
+
+# The demo products: one stand-in application, packed under each product's program name with
+# a note beside it into the archive the product installs from (files\arm\<name>.zip).
+add_executable(demo_application WIN32 demo/products/DemoApplication.cpp)
+target_link_options(demo_application PRIVATE -municode -s)
+set(DEMO_PRODUCTS dispatcher operator admin videoview)
+set(DEMO_ARCHIVES)
+foreach(product ${DEMO_PRODUCTS})
+  set(stage ${CMAKE_BINARY_DIR}/demo-products/${product})
+  set(archive ${DEMO_MEDIUM}/files/arm/${product}.zip)
+  add_custom_command(
+    OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/doc ${DEMO_MEDIUM}/files/arm
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:demo_application> ${stage}/${product}.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/products/readme.txt ${stage}/doc/readme.txt
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${archive}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} zip -q -X -r ${archive} .
+    DEPENDS demo_application ${CMAKE_SOURCE_DIR}/demo/products/readme.txt
+    COMMENT "Packing the demo product ${product}"
+    VERBATIM)
+  list(APPEND DEMO_ARCHIVES ${archive})
+endforeach()
+add_custom_target(demo_products ALL DEPENDS ${DEMO_ARCHIVES})

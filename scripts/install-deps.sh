@@ -8,6 +8,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth imagemagick
   zip unzip locales
+  fp-utils
 )
 
 missing=()

@@ -27,6 +27,8 @@ public:
     virtual bool Uninstall() = 0;
     // Whether the last action ended unsuccessfully.
     virtual bool Failed() const = 0;
+    // Counts the operation as failed without running it (a scheme whose server failed).
+    virtual void MarkFailed() = 0;
     // The product's folder, with a trailing separator.
     virtual std::wstring GetInstallPath() const = 0;
     virtual void SetInstallPath(const std::wstring& path) = 0;

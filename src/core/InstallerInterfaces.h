@@ -12,7 +12,7 @@ public:
     virtual ~IProgress() = default;
     virtual int GetPercent() = 0;
     // Percent -1 keeps the bar, an empty text keeps the label; then pending window messages
-    // are processed and the caller pauses 500 ms.
+    // are processed and the thread pauses 500 ms, so that the user can follow the steps.
     virtual void SetProgress(int percent, const std::wstring& text) = 0;
     virtual void SetProgressText(const std::wstring& text) = 0;
 };

@@ -6,7 +6,6 @@
 #include "core/InstallerCore.h"
 #include "engines/SimulatedProgress.h"
 #include "registry/InstallRecords.h"
-#include "util/Clock.h"
 #include "util/Environment.h"
 #include "util/Exceptions.h"
 #include "util/FileSystem.h"
@@ -15,8 +14,6 @@
 #include "util/UniqueHandle.h"
 
 namespace {
-
-DWORD ProgressReportPauseMs = 500;
 
 // The placeholders of event scripts, and the environment variables that carry their values to
 // the script. cmd reads a batch file in the OEM code page, which lacks letters that folder names
@@ -112,8 +109,6 @@ std::wstring DescribeException(const std::exception& error) {
 }
 
 }  // namespace
-
-void SetProgressReportPause(DWORD milliseconds) { ProgressReportPauseMs = milliseconds; }
 
 // --- Construction and the actions --------------------------------------------------------
 
@@ -234,7 +229,6 @@ void TCustomInstall::RunEventScript(const std::wstring& script, TInstallEventTyp
 
 void TCustomInstall::ReportProgress(int percent, const std::wstring& text) {
     UI().SetProgress(percent, text);
-    if (ProgressReportPauseMs) Clock().Sleep(ProgressReportPauseMs);
 }
 
 void TCustomInstall::ReportStep(const std::wstring& text) { ReportProgress(UI().GetPercent(), text); }

@@ -19,10 +19,6 @@ class Exception;
 class IInstallManager;
 class IUI;
 
-// The pause after each progress report, so that the user can follow the steps: 500 ms unless
-// set otherwise (a measurement of the engines' own speed sets 0). Counted on Clock().
-void SetProgressReportPause(DWORD milliseconds);
-
 class TCustomInstall : public IInstallOperation, public ILogable {
 public:
     ~TCustomInstall() override;
@@ -36,6 +32,7 @@ public:
     // An exception leaves Repair after the action is reset, to its caller.
     bool Repair() override;
     bool Failed() const override { return FFailed; }
+    void MarkFailed() override { FFailed = true; }
     std::wstring GetInstallPath() const override { return FInstallPath; }
     // Keeps the path with a trailing separator.
     void SetInstallPath(const std::wstring& path) override;
@@ -61,7 +58,7 @@ protected:
     const std::wstring& Caption() const { return FCaption; }
     IUI& UI() const;
 
-    // Percent -1 keeps the bar, an empty text keeps the caption; then the report pause.
+    // Percent -1 keeps the bar, an empty text keeps the caption; the progress page then pauses.
     void ReportProgress(int percent, const std::wstring& text);
     // A new caption at the bar's percent.
     void ReportStep(const std::wstring& text);

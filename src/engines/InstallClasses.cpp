@@ -26,14 +26,10 @@ std::unique_ptr<TCustomInstall> CreateWith(TInstallClass installClass, TOperatio
 // server engines are not part of the program yet.
 constexpr std::array<TInstallClass, 2> ServerInstallClasses = {nullptr, nullptr};
 
-std::unique_ptr<TCustomInstall> CreateServerInstall(TOperationType kind) {
-    return CreateWith(ServerInstallClasses[GetInstallerCore().GetInstallManager().IsServerXE()], kind);
-}
-
-// By kind; the schemes' engine is not part of the program yet.
+// By kind, the server's by its edition; the schemes' engine is not part of the program yet.
 constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {
     nullptr,                                       // otNone
-    CreateServerInstall,                           // otDatabase
+    nullptr,                                       // otDatabase: ServerInstallClasses
     Create<TInstantClientInstall>,                 // otInstantClient
     Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>,
     Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>,  // otFirstARM .. otARM7
@@ -42,8 +38,15 @@ constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {
     Create<TArmInstall>, Create<TArmInstall>,      // otVideo1 .. otVideo5
 };
 
+TInstallClass InstallClassOf(TOperationType kind) {
+    if (kind == otDatabase) return ServerInstallClasses[GetInstallerCore().GetInstallManager().IsServerXE()];
+    return InstallClasses.at(kind);
+}
+
 }  // namespace
 
+bool HasInstallClass(TOperationType kind) { return InstallClassOf(kind) != nullptr; }
+
 std::unique_ptr<TCustomInstall> CreateInstallByType(TOperationType kind) {
-    return CreateWith(InstallClasses.at(kind), kind);
+    return CreateWith(InstallClassOf(kind), kind);
 }

@@ -10,3 +10,5 @@
 // of its configured edition. A kind without an install class (otNone, and those whose engines
 // the program does not have) is a caller error: EAssertionFailed.
 std::unique_ptr<TCustomInstall> CreateInstallByType(TOperationType kind);
+// Whether the program has an install class for the kind (the server's: for its configured edition).
+bool HasInstallClass(TOperationType kind);

@@ -92,7 +92,9 @@ TBitmap TBitmap::Greyed() const {
     return grey;
 }
 
-void TBitmap::Blend(HDC dc, const RECT& target, const RECT& source) const {
+void TBitmap::Draw(HDC dc, const RECT& target) const { Draw(dc, target, RECT{0, 0, FWidth, FHeight}); }
+
+void TBitmap::Draw(HDC dc, const RECT& target, const RECT& source) const {
     if (Empty()) return;
     const TUniqueDC sourceDC(CreateCompatibleDC(nullptr));
     const TObjectSelection selection(sourceDC.Get(), FHandle.Get());
@@ -101,14 +103,10 @@ void TBitmap::Blend(HDC dc, const RECT& target, const RECT& source) const {
                   source.left, source.top, source.right - source.left, source.bottom - source.top, blend);
 }
 
-void TBitmap::Draw(HDC dc, const RECT& target) const {
-    Blend(dc, target, RECT{0, 0, FWidth, FHeight});
-}
-
 void TBitmap::DrawGlyph(HDC dc, int index, const RECT& target) const {
     const int left = index * FHeight;
     if (index < 0 || left + FHeight > FWidth) return;
-    Blend(dc, target, RECT{left, 0, left + FHeight, FHeight});
+    Draw(dc, target, RECT{left, 0, left + FHeight, FHeight});
 }
 
 void TBitmap::Draw(HDC dc, int left, int top) const {

@@ -28,6 +28,8 @@ public:
     TBitmap Greyed() const;
     // Blends the picture onto dc into the target rectangle, stretched when the sizes differ.
     void Draw(HDC dc, const RECT& target) const;
+    // The same with the part of the picture in source (in the picture's pixels).
+    void Draw(HDC dc, const RECT& target, const RECT& source) const;
     void Draw(HDC dc, int left, int top) const;
     // Takes the picture for a strip of square glyphs, each as wide as the picture is high, and
     // blends the glyph at that index into the target rectangle.
@@ -36,7 +38,6 @@ public:
 private:
     TBitmap(int width, int height);
     int PixelCount() const { return FWidth * FHeight; }
-    void Blend(HDC dc, const RECT& target, const RECT& source) const;
 
     TUniqueGdiObject<HBITMAP> FHandle;
     std::uint32_t* FPixels = nullptr;  // top-down rows of 0xAARRGGBB, premultiplied

@@ -62,14 +62,16 @@ LRESULT TContainer::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         const auto dc = reinterpret_cast<HDC>(wParam);
         const auto child = reinterpret_cast<HWND>(lParam);
         if (TControl* control = FromHandle(child))
             if (HBRUSH brush = control->ControlColor(dc)) return reinterpret_cast<LRESULT>(brush);
-        // Edit boxes keep the window colour; everything else shows this window's background.
-        if (message != WM_CTLCOLOREDIT) return reinterpret_cast<LRESULT>(ChildBackground(dc, child));
+        // Edit and list boxes keep the window colour; everything else shows this window's background.
+        if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORLISTBOX)
+            return reinterpret_cast<LRESULT>(ChildBackground(dc, child));
         break;
     }
     case WM_ERASEBKGND: {

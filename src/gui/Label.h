@@ -22,6 +22,7 @@ class TLabel : public TControl {
 public:
     TLabel(TControl& parent, const TLabelParams& params);
 
+    COLORREF Color() const { return FColor; }
     void SetColor(COLORREF color);
     // Sizes the label to its text, breaking lines only where they would be wider than maxWidth
     // (96-DPI pixels); keeps the position.

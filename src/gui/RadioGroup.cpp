@@ -9,38 +9,37 @@ constexpr int kItemLeft = 8;
 constexpr int kItemsTopUnderCaption = 18;
 constexpr int kItemsTopWithoutCaption = 8;
 constexpr int kItemsBottom = 6;
+constexpr int kFramelessInset = 10;
 
 }  // namespace
 
 TRadioGroup::TRadioGroup(TControl& parent, const TRadioGroupParams& params)
-    : FHasCaption(!params.Caption.empty()) {
-    // No clipping of children: the frame is drawn over this window's background, around the items.
-    CreateContainer(L"NorvikRadioGroup", WS_CHILD, WS_EX_CONTROLPARENT, parent.Handle(), params, {});
-    for (std::size_t i = 0; i < params.Items.size(); ++i)
-        FItems.push_back(CreateChild(params.Items[i], BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)));
-    // Created last, it lies under the items, and clipped by them it never paints over them.
-    FFrame = CreateChild(params.Caption, BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS);
-    LayoutItems();
+    : TGroupBox(parent, {.Bounds = params.Bounds, .Align = params.Align, .Visible = params.Visible,
+                         .Caption = params.Caption, .Framed = params.Framed}),
+      FHasCaption(params.Framed && !params.Caption.empty()), FFramed(params.Framed) {
+    SetItems(params.Items);
     SetItemIndex(params.ItemIndex);
 }
 
-HWND TRadioGroup::CreateChild(const std::wstring& text, DWORD style) {
-    HWND child = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, Handle(),
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
-    return child;
+void TRadioGroup::SetItems(const std::vector<std::wstring>& items) {
+    for (HWND item : FItems) DestroyWindow(item);
+    FItems.clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        FItems.push_back(CreateButtonChild(items[i], BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)));
+    FLastIndex = -1;
+    LayoutItems();
 }
 
 // The items share the height under the caption evenly, one below the other.
 void TRadioGroup::LayoutItems() {
+    if (FItems.empty()) return;
     RECT client{};
     GetClientRect(Handle(), &client);
-    SetWindowPos(FFrame, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (FItems.empty()) return;
-    const int top = ScaleByDpi(FHasCaption ? kItemsTopUnderCaption : kItemsTopWithoutCaption);
-    const int left = ScaleByDpi(kItemLeft);
-    const int itemHeight = std::max(0, static_cast<int>(client.bottom - top - ScaleByDpi(kItemsBottom))) /
-                           static_cast<int>(FItems.size());
+    const int left = ScaleByDpi(FFramed ? kItemLeft : kFramelessInset);
+    const int top = ScaleByDpi(!FFramed ? kFramelessInset : FHasCaption ? kItemsTopUnderCaption : kItemsTopWithoutCaption);
+    const int bottom = ScaleByDpi(FFramed ? kItemsBottom : kFramelessInset);
+    const int itemHeight =
+        std::max(0, static_cast<int>(client.bottom - top - bottom)) / static_cast<int>(FItems.size());
     for (std::size_t i = 0; i < FItems.size(); ++i)
         SetWindowPos(FItems[i], nullptr, left, top + static_cast<int>(i) * itemHeight, client.right - 2 * left,
                      itemHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -59,12 +58,6 @@ void TRadioGroup::SetItemIndex(int index) {
     FLastIndex = ItemIndex();
 }
 
-// The group shows what lies beneath it, so its items do too.
-HBRUSH TRadioGroup::ChildBackground(HDC dc, HWND painted) {
-    if (TContainer* parent = ParentContainer()) return parent->ChildBackground(dc, painted);
-    return TContainer::ChildBackground(dc, painted);
-}
-
 LRESULT TRadioGroup::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -78,8 +71,8 @@ LRESULT TRadioGroup::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SIZE:
-        if (FFrame) LayoutItems();  // not while the window itself is being created
+        LayoutItems();
         break;
     }
-    return TContainer::WndProc(message, wParam, lParam);
+    return TGroupBox::WndProc(message, wParam, lParam);
 }

@@ -2,7 +2,7 @@
 // the user selects another.
 #pragma once
 
-#include "gui/Container.h"
+#include "gui/GroupBox.h"
 
 #include <functional>
 #include <vector>
@@ -14,9 +14,10 @@ struct TRadioGroupParams {
     std::wstring Caption{};  // the frame's caption; may be empty
     std::vector<std::wstring> Items{};
     int ItemIndex = -1;  // -1: none selected
+    bool Framed = true;  // false: no frame, the items inset evenly from every edge
 };
 
-class TRadioGroup : public TContainer {
+class TRadioGroup : public TGroupBox {
 public:
     TRadioGroup(TControl& parent, const TRadioGroupParams& params);
 
@@ -24,21 +25,21 @@ public:
     int ItemIndex() const;
     // Selects the item (-1: none) without firing OnClick.
     void SetItemIndex(int index);
+    // Replaces the items; none is selected then.
+    void SetItems(const std::vector<std::wstring>& items);
+    int ItemCount() const { return static_cast<int>(FItems.size()); }
 
     // The user has selected another item.
     std::function<void()> OnClick;
-
-    HBRUSH ChildBackground(HDC dc, HWND painted) override;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    HWND CreateChild(const std::wstring& text, DWORD style);
     void LayoutItems();
 
     bool FHasCaption;
-    HWND FFrame = nullptr;
+    bool FFramed;
     std::vector<HWND> FItems;
     int FLastIndex = -1;  // what the user last saw selected
 };

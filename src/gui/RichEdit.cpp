@@ -89,3 +89,5 @@ bool TRichEdit::LoadFromFile(const std::wstring& path) {
     SendMessageW(Handle(), EM_STREAMIN, isRtf ? SF_RTF : SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
     return stream.dwError == 0;
 }
+
+void TRichEdit::SetColor(COLORREF color) { SendMessageW(Handle(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(color)); }

@@ -12,6 +12,8 @@ public:
     // with a byte order mark, else windows-1251). False when the file cannot be read (the text
     // shown stays) or the control does not accept its content.
     bool LoadFromFile(const std::wstring& path);
+    // The colour the text is shown on.
+    void SetColor(COLORREF color);
 
     bool KeyDown(WORD key, TShiftState shift) override;
 };

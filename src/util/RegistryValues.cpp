@@ -27,6 +27,11 @@ std::optional<TRegistryValue> QueryValue(HKEY key, const std::wstring& name) {
 
 }  // namespace
 
+bool RegistryKeyExists(HKEY root, const std::wstring& path) {
+    TUniqueRegKey key;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
+}
+
 std::optional<TRegistryValue> QueryRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name) {
     TUniqueRegKey key;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) return std::nullopt;

@@ -1,5 +1,6 @@
-// Reading one value of a registry key in a single call, as RegGetValueW does on Vista and later,
-// on every Windows version the program runs on; the subkeys of a key, and deleting a key tree.
+// Whether a key is there; reading one value of a registry key in a single call, as RegGetValueW
+// does on Vista and later, on every Windows version the program runs on; the subkeys of a key,
+// and deleting a key tree.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,9 @@ struct TRegistryValue {
     DWORD Type = REG_NONE;
     std::vector<BYTE> Data;
 };
+
+// Whether the key is there and can be opened for reading.
+bool RegistryKeyExists(HKEY root, const std::wstring& path);
 
 // The value; nothing when the key or the value is absent or cannot be read.
 std::optional<TRegistryValue> QueryRegistryValue(HKEY root, const std::wstring& path, const std::wstring& name);

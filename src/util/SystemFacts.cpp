@@ -96,3 +96,22 @@ bool IsWOW64() {
 }
 
 bool RunningOnWOW64() { return SystemFacts().IsWOW64(); }
+
+std::optional<TWindowsVersionInfo> ISystemFacts::WindowsVersion() {
+    TWindowsVersionInfo version;
+    version.Info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+    version.Extended = GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version.Info));
+    if (version.Extended) return version;
+    version.Info = {};
+    version.Info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+    if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version.Info))) return version;
+    return std::nullopt;
+}
+
+WORD ISystemFacts::NativeProcessorArchitecture() {
+    SYSTEM_INFO info{};  // PROCESSOR_ARCHITECTURE_INTEL
+    if (const auto getNativeSystemInfo = LaterSystemFunctions().GetNativeSystemInfo) getNativeSystemInfo(&info);
+    return info.wProcessorArchitecture;
+}
+
+bool ISystemFacts::IsServerR2() { return GetSystemMetrics(SM_SERVERR2) != 0; }

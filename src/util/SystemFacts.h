@@ -3,12 +3,33 @@
 // system; tests install their own.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// What GetVersionExW reports of this Windows.
+struct TWindowsVersionInfo {
+    OSVERSIONINFOEXW Info{};
+    // Whether the system filled the extended structure; without it (Windows NT 4 before SP6 and
+    // older) the service pack numbers, the suite mask and the product type are zero.
+    bool Extended = false;
+};
 
 class ISystemFacts {
 public:
     virtual ~ISystemFacts() = default;
+    // The Windows version: by default the system's answers, so that a test replaces only the
+    // facts it varies.
+    // The version information; nothing when the system gives neither structure.
+    virtual std::optional<TWindowsVersionInfo> WindowsVersion();
+    // The processor architecture of Windows itself (PROCESSOR_ARCHITECTURE_AMD64 for this 32-bit
+    // program on 64-bit Windows); PROCESSOR_ARCHITECTURE_INTEL where the system cannot tell.
+    virtual WORD NativeProcessorArchitecture();
+    // Whether the system is Windows Server 2003 R2 (the SM_SERVERR2 metric).
+    virtual bool IsServerR2();
+
     virtual int TotalPhysicalMemoryMB() = 0;
     virtual bool IsUserAdmin() = 0;
     virtual bool IsWOW64() = 0;

@@ -8,6 +8,7 @@ TLaterSystemFunctions LookUpLaterSystemFunctions() {
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     TLaterSystemFunctions found;
 #define NORVIK_LOOK_UP(Name) found.Name = LibraryFunction<decltype(found.Name)>(kernel, #Name)
+    NORVIK_LOOK_UP(GetNativeSystemInfo);
     NORVIK_LOOK_UP(SetDllDirectoryW);
     NORVIK_LOOK_UP(IsWow64Process);
     NORVIK_LOOK_UP(GetTickCount64);

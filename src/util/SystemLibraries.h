@@ -24,6 +24,8 @@ TFunction LibraryFunction(HMODULE module, const char* name) {
 // The functions of later Windows versions that the program uses (from kernel32.dll); null where
 // this Windows has none. Every caller has a way for the systems without it.
 struct TLaterSystemFunctions {
+    // Windows XP (Windows 2000 has none)
+    void(WINAPI* GetNativeSystemInfo)(LPSYSTEM_INFO info) = nullptr;
     // Windows XP SP1
     BOOL(WINAPI* SetDllDirectoryW)(LPCWSTR path) = nullptr;
     // Windows XP SP2, Server 2003 SP1

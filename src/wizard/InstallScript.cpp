@@ -7,6 +7,7 @@
 #include "gui/ToolButton.h"
 #include "util/Processes.h"
 #include "wizard/ActionSelectPage.h"
+#include "wizard/ComponentsPages.h"
 #include "wizard/LicensePage.h"
 #include "wizard/WizardController.h"
 
@@ -47,9 +48,11 @@ bool TInstallScript::TakeStep() {
     case wpComponents:
     case wpComponentsRepair:
     case wpComponentsUninstall:
+        dynamic_cast<TfrmComponentsCustom&>(*FControler.CurrentPage()).TickComponents(FProps.Operations());
+        FControler.GoNext();
+        return true;
     case wpComponentsInUse:
-        // Which components to tick is the component pages' part; the processes that hold the
-        // products' files must be ended by the user.
+        // The processes that hold the products' files must be ended by the user.
         return false;
     default:
         FControler.GoNext();

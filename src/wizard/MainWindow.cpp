@@ -2,8 +2,6 @@
 
 #include <htmlhelp.h>
 
-#include <vector>
-
 #include "config/ComponentProperties.h"
 #include "config/ConfigController.h"
 #include "config/ConfigElements.h"
@@ -17,20 +15,14 @@
 #include "util/UniqueHandle.h"
 #include "wizard/WizardPages.h"
 #include "util/FileSystem.h"
+#include "util/FileVersion.h"
+#include "util/HtmlHelp.h"
 #include "util/Processes.h"
-#include "util/SystemLibraries.h"
 
 namespace {
 
 const int ClientWidth = 600, ClientHeight = 466, FooterHeight = 64;
 const int ButtonWidth = 92, ButtonHeight = 25, ButtonTop = 20;
-
-// The HTML Help API, loaded on the first request for help.
-HWND HtmlHelpCall(HWND caller, const std::wstring& file, UINT command, DWORD_PTR data) {
-    using THtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    static const THtmlHelp htmlHelp = LibraryFunction<THtmlHelp>(LoadSystemLibrary(L"hhctrl.ocx"), "HtmlHelpW");
-    return htmlHelp ? htmlHelp(caller, file.empty() ? nullptr : file.c_str(), command, data) : nullptr;
-}
 
 }  // namespace
 
@@ -86,33 +78,7 @@ std::wstring FormatVersionText(const std::wstring& fileVersion, const std::wstri
     return L"Версiя " + fileVersion + L" " + configVersion;
 }
 
-std::wstring ProgramFileVersion() {
-    // version.dll is not a KnownDLL on later Windows: loaded from the system folder, never from the medium.
-    const HMODULE library = LoadSystemLibrary(L"version.dll");
-    const auto infoSize = LibraryFunction<decltype(&GetFileVersionInfoSizeW)>(library, "GetFileVersionInfoSizeW");
-    const auto info = LibraryFunction<decltype(&GetFileVersionInfoW)>(library, "GetFileVersionInfoW");
-    const auto queryValue = LibraryFunction<decltype(&VerQueryValueW)>(library, "VerQueryValueW");
-    if (!infoSize || !info || !queryValue) return {};
-    const std::wstring file = ProgramFileName();
-    const wchar_t* path = file.c_str();
-    DWORD handle = 0;
-    const DWORD size = infoSize(path, &handle);
-    if (size == 0) return {};
-    std::vector<BYTE> data(size);
-    if (!info(path, 0, size, data.data())) return {};
-    struct TTranslation {
-        WORD Language, CodePage;
-    }* translations = nullptr;
-    UINT length = 0;
-    if (!queryValue(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) ||
-        length < sizeof(TTranslation))
-        return {};
-    wchar_t query[64];
-    wsprintfW(query, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations->Language, translations->CodePage);
-    wchar_t* version = nullptr;
-    if (!queryValue(data.data(), query, reinterpret_cast<void**>(&version), &length) || !version) return {};
-    return version;
-}
+std::wstring ProgramFileVersion() { return FileVersionText(ProgramFileName()); }
 
 TfrmMainSetupWizard::TfrmMainSetupWizard() : TForm({.Caption = L"", .ClientWidth = ClientWidth, .ClientHeight = ClientHeight}) {
     // Created first, the page area comes before the footer in the tab order.

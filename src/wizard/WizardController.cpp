@@ -73,7 +73,10 @@ void TWizardControler::GoBack() {
     ShowPage(static_cast<TWizardPages>(FCurrentId - 1));
 }
 
-void TWizardControler::ExitWizard() { FView.Close(); }
+void TWizardControler::ExitWizard() {
+    if (FCurrentPage && FCurrentId == wpResult) FCurrentPage->FinishWizard();
+    FView.Close();
+}
 
 bool TWizardControler::CloseQuery() {
     if (FCurrentPage && !FCurrentPage->CanClosePage()) return false;

@@ -112,6 +112,7 @@ public:
     void Start();
     void GoNext();
     void GoBack();
+    // On the result page its finishing step runs first; then the main window is asked to close.
     void ExitWizard();
     // Whether the main window may close now; asks the user unless on the last page.
     bool CloseQuery();

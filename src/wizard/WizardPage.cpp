@@ -42,5 +42,7 @@ void TfrmCustomWizardStep::SetHeader(const std::wstring& captionBold, const std:
 
 void TfrmCustomWizardStep::HideHeader() {
     FHeader->SetVisible(false);
-    FBevel->SetVisible(false);
+    HideBevel();
 }
+
+void TfrmCustomWizardStep::HideBevel() { FBevel->SetVisible(false); }

@@ -35,6 +35,8 @@ protected:
     TfrmMainSetupWizard& Owner() const { return FOwner; }
     // For pages that fill the whole panel with a picture of their own.
     void HideHeader();
+    // The line under the header, for pages whose content starts with panels of their own.
+    void HideBevel();
 
 private:
     TfrmMainSetupWizard& FOwner;

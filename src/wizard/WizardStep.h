@@ -56,6 +56,8 @@ public:
     virtual void LeaveForward() {}
     // Back was pressed.
     virtual void LeaveBackward() {}
+    // Exit was pressed on the result page, before the wizard closes.
+    virtual void FinishWizard() {}
     virtual bool IsPageNeeded() = 0;
 
 protected:

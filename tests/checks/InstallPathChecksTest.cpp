@@ -9,6 +9,7 @@
 
 #include "ConfigFixture.h"
 #include "DriveFacts.h"
+#include "StandInOperation.h"
 #include "checks/InstallPathChecks.h"
 #include "core/InstallerCore.h"
 #include "engines/InstallList.h"
@@ -16,24 +17,6 @@
 #include "util/SystemFacts.h"
 
 namespace {
-
-// A product kind and its folder, all the checks look at.
-class TFolderOperation : public IInstallOperation {
-public:
-    explicit TFolderOperation(TOperationType kind) : FKind(kind) {}
-    TOperationType Kind() const override { return FKind; }
-    bool Install() override { return false; }
-    bool Repair() override { return false; }
-    bool Uninstall() override { return false; }
-    bool Failed() const override { return false; }
-    std::wstring GetInstallPath() const override { return FPath; }
-    void SetInstallPath(const std::wstring& path) override { FPath = IncludeTrailingBackslash(path); }
-    bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
-
-private:
-    TOperationType FKind;
-    std::wstring FPath;
-};
 
 std::wstring Component(const std::wstring& element, const std::wstring& caption, int needMB) {
     return L"<" + element + L" OperationTypeCaption=\"" + caption + L"\" RegistryKey=\"" + caption +
@@ -52,7 +35,7 @@ protected:
         Initialize(config.Text());
         GetInstallerCore().SetActionType(iatInstall);
         GetInstallerCore().SetInstallList(std::make_unique<TInstallList>(
-            [](TOperationType kind) { return std::make_unique<TFolderOperation>(kind); }));
+            [](TOperationType kind) { return std::make_unique<TStandInOperation>(kind); }));
         SetSystemFacts(&FFacts);
     }
     ~InstallPathChecksTest() override { SetSystemFacts(nullptr); }

@@ -100,23 +100,14 @@ TEST_F(CustomInstallTest, InstallWithoutScriptsReportsEveryStepAndLogsTheEmptyEv
                                       TProgressCall{0, L"Підготовка налаштувань встановлення"}, TProgressCall{5, L""},
                                       TProgressCall{5, L"Додаткова реєстрація компонентів"}, TProgressCall{100, L""},
                                       TProgressCall{100, L"Встановлення Програма закінчено успішно"}));
-    // Every report pauses, on the program's clock.
-    EXPECT_EQ(FClock.Pauses, std::vector<DWORD>(6, 500));
+    // The pause after each report is the progress page's: the operation adds none of its own.
+    EXPECT_TRUE(FClock.Pauses.empty());
     EXPECT_THAT(ChildNames(Entry()), ElementsAre(L"Action", L"OnBeforeInstall", L"OnAfterInstall", L"Action"));
     EXPECT_EQ(Child(Entry(), L"OnBeforeInstall").GetValue(), L"EMPTY");
     EXPECT_EQ(Child(Entry(), L"Action").GetValue(), L"");
     // The log file holds the same tree.
     const std::string log = ReadBytes(GetInstallerCore().GetInstallManager().GetLogFileName());
     EXPECT_THAT(log, HasSubstr("<OnAfterInstall TIME="));
-}
-
-TEST_F(CustomInstallTest, ThePauseAfterReportsIsASettingOfTheProgram) {
-    LoadApplication();
-    SetProgressReportPause(0);
-    EXPECT_TRUE(FInstall->Install());
-    SetProgressReportPause(500);
-    EXPECT_TRUE(FClock.Pauses.empty());
-    EXPECT_EQ(UI.Calls.size(), 6u);
 }
 
 TEST_F(CustomInstallTest, AFailedOrRaisingInstallSkipsTheAfterScriptAndEndsFailed) {

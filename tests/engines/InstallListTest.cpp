@@ -25,6 +25,7 @@ public:
     bool Repair() override { return true; }
     bool Uninstall() override { return true; }
     bool Failed() const override { return FailedFlag; }
+    void MarkFailed() override { FailedFlag = true; }
     std::wstring GetInstallPath() const override { return Path; }
     void SetInstallPath(const std::wstring& path) override { Path = path; }
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }

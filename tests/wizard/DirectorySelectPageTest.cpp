@@ -92,6 +92,10 @@ protected:
             ConfiguredWizardSettings(GetInstallerCore().GetParams()),
             [&wizard](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                // The install list is the test's, and this page is the last before the result:
+                // no component page rebuilds the list, no later page asks or runs anything.
+                if (page != wpWelcome && page != wpActionSelect && page != wpLicense && page != wpDirectorySelect)
+                    return nullptr;
                 return CreateWizardStep(page, controler, wizard);
             });
         SetWindowPos(wizard.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);

@@ -73,7 +73,7 @@ protected:
         }
         Initialize(config.Text());
         GetInstallerCore().SetWindows(&FWindows);
-        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());  // as the program entry does
+        GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
         auto window = std::make_unique<TfrmMainSetupWizard>();
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
@@ -81,8 +81,13 @@ protected:
             ConfiguredWizardSettings(GetInstallerCore().GetParams()),
             [&wizard, failing, refusing](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                 if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
+                // These pages run the install list, which the walks here leave empty.
+                if (page == wpProgressInstall || page == wpProgressRepair || page == wpProgressUninstall)
+                    return nullptr;
                 if (page == failing) return std::make_unique<TFailingPage>(controler, wizard);
                 if (page == refusing) return std::make_unique<TRefusingPage>(controler, wizard);
+                // The component pages have tests of their own.
+                if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall) return nullptr;
                 return CreateWizardStep(page, controler, wizard);
             });
         wizard.Show();
@@ -634,10 +639,13 @@ TEST_F(InstallScriptTest, TheCoreArmsTheScriptToRunInTheMessageLoop) {
     config.InstallScript = L"<InstallScriptProps Action=\"iatInstall\" LastPage=\"wpLicense\" Operations=\"[otFirstARM]\"/>";
     UseConfig(config.Text());
     GetInstallerCore().SetWindows(&FWindows);
+    GetInstallerCore().SetInstallList(std::make_unique<TInstallList>());
     GetInstallerCore().Initialize();
     EXPECT_EQ(Current(), wpWelcome) << "not before the message loop";
     ProcessMessages();
     EXPECT_EQ(Current(), wpLicense);
+    ASSERT_NE(GetInstallerCore().GetInstallList().FindOperation(otFirstARM), nullptr)
+        << "the application was ticked on the way";
 }
 
 }  // namespace

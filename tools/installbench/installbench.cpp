@@ -20,7 +20,7 @@
 
 namespace {
 
-// The progress and options pages of a run nobody watches: no shortcuts, no firewall.
+// The progress and options pages of a run nobody watches: no pauses, no shortcuts, no firewall.
 class TSilentUI : public IUI, public IWizardOptions, public IInstallerWindows, public IUserPrompt {
 public:
     explicit TSilentUI(std::wstring installPath) : FInstallPath(std::move(installPath)) {}
@@ -123,7 +123,6 @@ int wmain(int argc, wchar_t** argv) {
     try {
         CoInitialize(nullptr);
         SetEnvironmentVariableW(L"ALLUSERSPROFILE", (work + L"\\profile").c_str());
-        SetProgressReportPause(0);
 
         const TStopwatch extraction;
         const TZipReader archive(archivePath);

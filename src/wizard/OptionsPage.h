@@ -1,0 +1,191 @@
+// The options page: what the install operations need besides the products and folders (the
+// database template, the database port, the SYS password, shortcuts and the firewall), in
+// blocks that each show only when the install list calls for them. The operations ask the page
+// for the values while they run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/InstallerInterfaces.h"
+#include "wizard/WizardController.h"
+#include "wizard/WizardPage.h"
+
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TRadioGroup;
+class TSpinEdit;
+
+// One panel of the page, shown only when the install list calls for it.
+class TPropertyBlock {
+public:
+    explicit TPropertyBlock(TPanel& panel) : FPanel(panel) {}
+    virtual ~TPropertyBlock() = default;
+    TPropertyBlock(const TPropertyBlock&) = delete;
+    TPropertyBlock& operator=(const TPropertyBlock&) = delete;
+
+    // Whether the install list calls for the block.
+    virtual bool Applies() = 0;
+    // Shows or hides the block's panel by its visible flag, and fills it.
+    virtual void UpdateView();
+    // The visible flag follows Applies and the view follows it; answers whether the block needs
+    // the page to be shown.
+    virtual bool Evaluate();
+    bool IsVisible() const { return FVisible; }
+
+protected:
+    TPanel& Panel() const { return FPanel; }
+
+private:
+    TPanel& FPanel;
+    bool FVisible = false;
+};
+
+// A block whose values are checked against the machine: once automatically, the first time it
+// applies, and then each time the user asks or leaves the page.
+class TCheckedPropertyBlock : public TPropertyBlock {
+public:
+    using TPropertyBlock::TPropertyBlock;
+
+    // Runs the automatic check once; the page is needed for the block while that check failed.
+    // Its result is not shown.
+    bool Evaluate() override;
+    // Passed when the block is hidden or its check passes; the result is shown either way.
+    bool Check();
+
+protected:
+    virtual void ShowCheckResult(bool passed) = 0;
+    virtual bool RunCheck() = 0;
+
+private:
+    enum TCheckState : std::uint8_t { csNotRun, csPassed, csFailed };
+    TCheckState FCheckState = csNotRun;
+};
+
+// The template to create the standard-edition server's database from.
+class TDBTemplateBlock final : public TPropertyBlock {
+public:
+    TDBTemplateBlock(TPanel& panel, TRadioGroup& templates);
+
+    // The server is in the list and there is more than one template to choose from.
+    bool Applies() override;
+    // Lists the templates the first time the server needs one.
+    void UpdateView() override;
+
+private:
+    TRadioGroup& FTemplates;
+};
+
+// Shortcuts and firewall exceptions of the workstation applications.
+class TARMBlock final : public TPropertyBlock {
+public:
+    TARMBlock(TPanel& panel, TGroupBox& firewall);
+
+    bool Applies() override;
+    // The firewall choice shows only when it can take effect for every application in the list.
+    void UpdateView() override;
+
+private:
+    TGroupBox& FFirewall;
+};
+
+// The listener port of the standard-edition server, offered when the usual one is taken.
+class TDBPortBlock final : public TCheckedPropertyBlock {
+public:
+    TDBPortBlock(TPanel& panel, TSpinEdit& port, TLabel& checkState);
+
+    bool Applies() override;
+
+protected:
+    // Passed when nothing on this machine answers on the chosen port.
+    bool RunCheck() override;
+    void ShowCheckResult(bool passed) override;
+
+private:
+    TSpinEdit& FPort;
+    TLabel& FCheckState;
+};
+
+// The SYS password for loading schemes into a database that is already installed.
+class TSysPasswordBlock final : public TCheckedPropertyBlock {
+public:
+    TSysPasswordBlock(TPanel& panel, TLabel& checkState);
+
+    bool Applies() override;
+
+protected:
+    bool RunCheck() override;
+    void ShowCheckResult(bool passed) override;
+
+private:
+    TLabel& FCheckState;
+};
+
+class TfrmOptions : public TfrmCustomWizardStep, public IWizardOptions, public IOptionsStep {
+public:
+    // Registers the page with the controller as the one that answers the options calls.
+    TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner);
+    ~TfrmOptions() override;
+
+    // Installing, and some block needs the page; every block is evaluated, so that each panel
+    // follows the current install list.
+    bool IsPageNeeded() override;
+    // Every checked block passes its check; the page stays at the first that fails.
+    bool CanGoNext() override;
+
+    // IWizardOptions
+    int GetShortcutsForAllUsers() override;
+    bool GetDesktopShortcut() override;
+    bool GetStartMenuShortcut() override;
+    bool GetAddToFirewall() override;
+
+    // IOptionsStep
+    // Empty while no template has been offered.
+    std::wstring GetDBTemplateFileName() override;
+    int GetDBPort() override;
+    std::wstring GetSysPassword() override;
+    IWizardOptions& GetOptions() override { return *this; }
+
+private:
+    // A panel of the block area with its bold title; the block's own controls go on it.
+    std::unique_ptr<TPanel> NewBlockPanel(int height, const std::wstring& title);
+    void CreateTemplateControls();
+    void CreatePortControls();
+    void CreateSchemeControls();
+    void CreateArmControls();
+    void UpdateShortcutChoice();
+
+    const bool FIsUserAdmin;
+    std::unique_ptr<TPanel> FBlockArea;
+    std::vector<std::unique_ptr<TLabel>> FTitles;
+
+    std::unique_ptr<TPanel> FTemplatesPanel;
+    std::unique_ptr<TRadioGroup> FDBTemplates;
+
+    std::unique_ptr<TPanel> FPortPanel;
+    std::unique_ptr<TLabel> FPortLabel;
+    std::unique_ptr<TSpinEdit> FDBPort;
+    std::unique_ptr<TButton> FCheckDBPort;
+    std::unique_ptr<TLabel> FDBPortCheckState;
+
+    std::unique_ptr<TPanel> FSchemePanel;
+    std::unique_ptr<TLabel> FSysPasswordLabel;
+    std::unique_ptr<TEdit> FSysPassword;
+    std::unique_ptr<TButton> FCheckSysPassword;
+    std::unique_ptr<TLabel> FSysPasswordCheckState;
+
+    std::unique_ptr<TPanel> FArmPanel;
+    std::unique_ptr<TGroupBox> FShortcuts;
+    std::unique_ptr<TCheckBox> FDesktopShortcut, FStartMenuShortcut;
+    std::unique_ptr<TRadioGroup> FShortcutsForAllUsers;
+    std::unique_ptr<TGroupBox> FFirewall;
+    std::unique_ptr<TCheckBox> FAddToFirewall;
+
+    // In the order they are evaluated and checked.
+    std::vector<std::unique_ptr<TPropertyBlock>> FBlocks;
+};

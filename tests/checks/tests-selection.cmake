@@ -1,0 +1,1 @@
+norvik_test(test_selection_tree checks/SelectionTreeTest.cpp engines/EngineFixture.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_gui_input_controls gui/InputControlsTest.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_check_list gui/CheckListTest.cpp)
