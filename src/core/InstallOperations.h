@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "config/InstallerTypes.h"
-
-// A module of a running process, marked when it is one of an operation's installed files.
-struct TModuleUse {
-    std::wstring Path;
-    bool Used = false;
-};
+#include "util/ProcessList.h"
 
 // Installs, repairs or uninstalls one product. The actions never end the program: a failure is
 // logged, reported on the progress page and kept in Failed.

@@ -1,6 +1,7 @@
 #include "gui/CheckTree.h"
 
 #include "gui/Application.h"
+#include "gui/TreeViewNodes.h"
 #include "util/UniqueHandle.h"
 
 #include <array>
@@ -97,32 +98,9 @@ HTREEITEM TCheckTree::Parent(HTREEITEM node) const {
         SendMessageW(Handle(), TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(node)));
 }
 
-std::vector<HTREEITEM> TCheckTree::Children(HTREEITEM node) const {
-    std::vector<HTREEITEM> children;
-    const auto next = [this](UINT relation, HTREEITEM from) {
-        return reinterpret_cast<HTREEITEM>(
-            SendMessageW(Handle(), TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
-    };
-    for (HTREEITEM child = node ? next(TVGN_CHILD, node) : next(TVGN_ROOT, nullptr); child;
-         child = next(TVGN_NEXT, child))
-        children.push_back(child);
-    return children;
-}
+std::vector<HTREEITEM> TCheckTree::Children(HTREEITEM node) const { return TreeViewChildren(Handle(), node); }
 
-std::wstring TCheckTree::Caption(HTREEITEM node) const {
-    // Grown until the text fits with room to spare: the control gives no length.
-    for (std::size_t size = 256;; size *= 4) {
-        std::wstring text(size, L'\0');
-        TVITEMW item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = node;
-        item.pszText = text.data();
-        item.cchTextMax = static_cast<int>(size);
-        SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        text.resize(wcslen(text.c_str()));
-        if (text.size() + 1 < size) return text;
-    }
-}
+std::wstring TCheckTree::Caption(HTREEITEM node) const { return TreeViewNodeText(Handle(), node); }
 
 void TCheckTree::SetCaption(HTREEITEM node, const std::wstring& caption) {
     TVITEMW item{};

@@ -30,7 +30,8 @@ std::vector<DWORD> ProcessIds() {
     return ids;
 }
 
-// The full path of the process's executable into buffer; empty when the process cannot be queried.
+}  // namespace
+
 std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer) {
     if (const auto queryImageName = LaterSystemFunctions().QueryFullProcessImageNameW) {
         const TUniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
@@ -47,6 +48,8 @@ std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer) {
     return std::wstring(buffer.data(),
                         moduleFileName(process.Get(), nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
 }
+
+namespace {
 
 BOOL CALLBACK MatchWindowClass(HWND window, LPARAM param) {
     auto& search = *reinterpret_cast<TWindowClassSearch*>(param);

@@ -19,6 +19,9 @@ struct TProcessEntry {
 
 // The running processes whose executable this process may query.
 std::vector<TProcessEntry> GetProcessList();
+// The full path of the process's executable, read into buffer (room for the longest path, reused
+// between calls); empty when this process may not query it.
+std::wstring ProcessImagePath(DWORD pid, std::vector<wchar_t>& buffer);
 // With only exeName: whether a process runs from an executable of that name (no folder, any
 // letter case). With only windowClass: whether a visible top-level window with a caption has
 // that class (any letter case). Otherwise false.

@@ -12,6 +12,7 @@
 #include "util/FileSystem.h"
 #include "util/FileVersion.h"
 #include "util/MessageDialogs.h"
+#include "wizard/WaitMode.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ const wchar_t* const ForeignServerText =
 // The library every Oracle client program loads; once loaded, this process holds files of the
 // Oracle home until it ends.
 const wchar_t* const OracleClientLibrary = L"oci.dll";
-
-// The main window's wait panel for the life of the object, also when a step raises.
-class TWaitMode {
-public:
-    explicit TWaitMode(IUI& ui) : FUI(ui) { FUI.SetWaitMode(true); }
-    ~TWaitMode() { FUI.SetWaitMode(false); }
-    TWaitMode(const TWaitMode&) = delete;
-    TWaitMode& operator=(const TWaitMode&) = delete;
-
-private:
-    IUI& FUI;
-};
 
 // Painting of the tree suspended for the life of the object.
 class TTreeUpdate {

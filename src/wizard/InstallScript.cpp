@@ -27,9 +27,23 @@ void TInstallScript::Run() {
         const bool stepped = TakeStep();
         ProcessMessages();
         if (Application().Terminated()) return;
-        // A page that refused to be left, or one with no step of the script (the processes that
-        // hold files must end first): the user may act, and the next message brings a new try.
-        if (!stepped || FControler.CurrentPageId() == before) WaitMessage();
+        // The programs that hold the products' files end without a message to this window: the
+        // page is checked again by the next step, a while later.
+        if (FControler.CurrentPageId() == wpComponentsInUse)
+            WaitForInUseCheck();
+        // A page that refused to be left, or one with no step of the script: the user may act,
+        // and the next message brings a new try.
+        else if (!stepped || FControler.CurrentPageId() == before)
+            WaitMessage();
+    }
+}
+
+void TInstallScript::WaitForInUseCheck() {
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; waited < InUseCheckIntervalMs; waited = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, InUseCheckIntervalMs - waited, QS_ALLINPUT);
+        ProcessMessages();
+        if (Application().Terminated() || FControler.CurrentPageId() != wpComponentsInUse) return;
     }
 }
 
@@ -51,9 +65,6 @@ bool TInstallScript::TakeStep() {
         dynamic_cast<TfrmComponentsCustom&>(*FControler.CurrentPage()).TickComponents(FProps.Operations());
         FControler.GoNext();
         return true;
-    case wpComponentsInUse:
-        // The processes that hold the products' files must be ended by the user.
-        return false;
     default:
         FControler.GoNext();
         return page != wpNone;

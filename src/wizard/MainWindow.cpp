@@ -140,6 +140,10 @@ void TfrmMainSetupWizard::SetWaitMode(bool show) {
         FWaitProgress->SetPosition(0);
     }
     FWait->SetVisible(show);
+    // The page under the panel takes no key meanwhile: a focus left on it goes to the panel, where
+    // no key does anything, and Tab and hot keys pass over it.
+    FMainDockContainer->SetEnabled(!show);
+    if (show && IsChild(FMainDockContainer->Handle(), GetFocus())) FWait->SetFocus();
     Update();
 }
 

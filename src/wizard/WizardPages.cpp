@@ -1,6 +1,7 @@
 #include "wizard/WizardPages.h"
 
 #include "wizard/ActionSelectPage.h"
+#include "wizard/ComponentsInUsePage.h"
 #include "wizard/ComponentsPages.h"
 #include "wizard/DirectorySelectPage.h"
 #include "wizard/LicensePage.h"
@@ -20,6 +21,7 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControle
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
     case wpDirectorySelect: return std::make_unique<TfrmDirectorySelect>(navigation, owner);
     case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
+    case wpComponentsInUse: return std::make_unique<TfrmComponentsInUse>(navigation, owner);
     case wpProgressInstall: return std::make_unique<TfrmInstallAction>(navigation, owner);
     case wpProgressUninstall: return std::make_unique<TfrmUnInstallAction>(navigation, owner);
     case wpProgressRepair: return std::make_unique<TfrmRepairAction>(navigation, owner);

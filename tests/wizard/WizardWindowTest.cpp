@@ -9,6 +9,7 @@
 
 #include "ConfigFixture.h"
 #include "WindowInspector.h"
+#include "WizardDriver.h"
 #include "core/InstallerCore.h"
 #include "engines/InstallList.h"
 #include "registry/InstalledPrograms.h"
@@ -120,15 +121,7 @@ protected:
         return false;
     }
 
-    // A mouse click in the middle of the control, then the messages it causes.
-    void Click(HWND control) {
-        RECT rect;
-        GetClientRect(control, &rect);
-        const LPARAM middle = MAKELPARAM(rect.right / 2, rect.bottom / 2);
-        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-        PostMessageW(control, WM_LBUTTONUP, 0, middle);
-        ProcessMessages();
-    }
+    void Click(HWND control) { ClickControl(control); }
     void Press(const std::wstring& button) {
         SendMessageW(Control(button), BM_CLICK, 0, 0);
         ProcessMessages();

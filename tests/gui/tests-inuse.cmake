@@ -1,0 +1,1 @@
+norvik_test(test_tree_view gui/TreeViewTest.cpp)
