@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "util/Processes.h"
 
+#include "ScreenForm.h"
 #include "WindowInspector.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,13 @@
 
 namespace {
 
-// A form above every other window, active, so that it gets the keyboard and shows on the screen.
-class TFrontForm : public TForm {
+// A form above every other window, and active, so that it gets the keyboard.
+class TFrontForm : public TScreenForm {
 public:
-    TFrontForm(int width, int height)
-        : TForm({.Caption = L"Grid controls", .ClientWidth = width, .ClientHeight = height}) {}
-
+    using TScreenForm::TScreenForm;
     void ShowInFront() {
-        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        ShowOnTop();
         SetForegroundWindow(Handle());
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         ProcessMessagesAsTheProgram();
     }
 };

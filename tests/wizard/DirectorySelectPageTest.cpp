@@ -11,6 +11,7 @@
 #include "ConfigFixture.h"
 #include "DriveFacts.h"
 #include "WindowInspector.h"
+#include "WizardDriver.h"
 #include "core/InstallerCore.h"
 #include "engines/CustomInstall.h"
 #include "engines/InstallClasses.h"
@@ -106,30 +107,15 @@ protected:
         FollowLargeLink();
     }
 
-    TfrmMainSetupWizard& Wizard() const { return *dynamic_cast<TfrmMainSetupWizard*>(Application().MainForm()); }
-    TWizardPages Current() const { return Wizard().Controler().CurrentPageId(); }
-    TfrmDirectorySelect& Page() const {
-        return dynamic_cast<TfrmDirectorySelect&>(*Wizard().Controler().CurrentPage());
-    }
+    TfrmDirectorySelect& Page() const { return CurrentWizardStep<TfrmDirectorySelect>(); }
     TStringGrid& Grid() const { return Page().Grid(); }
-    HWND Control(const std::wstring& text) const {
-        for (const TWindowInfo& control : ChildControls(Wizard().Handle()))
-            if (control.Text == text) return control.Handle;
-        ADD_FAILURE() << "no control " << testing::PrintToString(text);
-        return nullptr;
-    }
     // The welcome page is left through its large link, as the user does.
-    void FollowLargeLink() {
-        const HWND link = Control(L"Продукти НОРВІК");
-        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    static void FollowLargeLink() { ClickControl(WizardControl(L"Продукти НОРВІК")); }
+    static void Press(const std::wstring& button) {
+        SendMessageW(WizardControl(button), BM_CLICK, 0, 0);
         ProcessMessagesAsTheProgram();
     }
-    void Press(const std::wstring& button) {
-        SendMessageW(Control(button), BM_CLICK, 0, 0);
-        ProcessMessagesAsTheProgram();
-    }
-    void Next() { Press(L"&Далі"); }
+    static void Next() { Press(L"&Далі"); }
     IInstallOperation& Operation(TOperationType kind) const {
         return *GetInstallerCore().GetInstallList().FindOperation(kind);
     }
@@ -147,12 +133,12 @@ protected:
         Grid().Select({TfrmDirectorySelect::colPath, RowOf(kind)});
         ProcessMessagesAsTheProgram();
         for (const wchar_t character : text) {
-            PostMessageW(FocusedWindow(Wizard().Handle()), WM_CHAR, character, 1);
+            PostMessageW(FocusedWindow(MainWizard().Handle()), WM_CHAR, character, 1);
             ProcessMessagesAsTheProgram();
         }
         EXPECT_TRUE(Grid().Editing()) << testing::PrintToString(text);
         return AnswerEveryBox([&] {
-            PostKey(FocusedWindow(Wizard().Handle()), VK_RETURN);
+            PostKey(FocusedWindow(MainWizard().Handle()), VK_RETURN);
             ProcessMessagesAsTheProgram();
         });
     }
@@ -202,7 +188,7 @@ protected:
 
 TEST_F(DirectorySelectPageTest, OneRowForEveryProductThatGoesIntoAFolder) {
     Open({otFirstScheme, otFirstARM});
-    ASSERT_EQ(Current(), wpDirectorySelect);
+    ASSERT_EQ(CurrentWizardPage(), wpDirectorySelect);
     ASSERT_EQ(Grid().RowCount(), 1);
     EXPECT_EQ(Grid().Cell({1, 0}), L"Перший");
     EXPECT_EQ(Grid().Cell({2, 0}), L"C:\\Progs\\App\\");
@@ -213,12 +199,12 @@ TEST_F(DirectorySelectPageTest, OneRowForEveryProductThatGoesIntoAFolder) {
     EXPECT_TRUE(Green(RowGlyphColour(otFirstARM)));
 
     Next();
-    EXPECT_EQ(Current(), wpResult) << "every check passed";
+    EXPECT_EQ(CurrentWizardPage(), wpResult) << "every check passed";
 }
 
 TEST_F(DirectorySelectPageTest, OnlySchemesNeedNoFolders) {
     Open({otFirstScheme});
-    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(CurrentWizardPage(), wpResult);
 }
 
 TEST_F(DirectorySelectPageTest, AnEnteredFolderGetsTheProductsOwnFolderUnlessItNamesItAlready) {
@@ -243,9 +229,9 @@ TEST_F(DirectorySelectPageTest, AnEnteredFolderGetsTheProductsOwnFolderUnlessItN
 
     // Back and forth: the table shows the operations' folders again.
     Press(L"&Назад");
-    ASSERT_EQ(Current(), wpWelcome);
+    ASSERT_EQ(CurrentWizardPage(), wpWelcome);
     FollowLargeLink();
-    ASSERT_EQ(Current(), wpDirectorySelect);
+    ASSERT_EQ(CurrentWizardPage(), wpDirectorySelect);
     EXPECT_EQ(Grid().Cell({2, RowOf(otFirstARM)}), L"D:\\Progs\\App\\");
 }
 
@@ -274,7 +260,7 @@ TEST_F(DirectorySelectPageTest, InvalidNamesAreRefusedWithAWarningPerForbiddenCh
     });
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"Увага: Невірне ім'я директорії."});
     EXPECT_EQ(Operation(otFirstARM).GetInstallPath(), L"C:\\Progs\\App\\");
-    EXPECT_EQ(Current(), wpDirectorySelect);
+    EXPECT_EQ(CurrentWizardPage(), wpDirectorySelect);
 }
 
 TEST_F(DirectorySelectPageTest, BadFoldersShowTheirCheckAndKeepTheWizardOnThePage) {
@@ -310,7 +296,7 @@ TEST_F(DirectorySelectPageTest, BadFoldersShowTheirCheckAndKeepTheWizardOnThePag
         EXPECT_TRUE(Red(RowGlyphColour(otFirstARM))) << c.What;
         EXPECT_TRUE(Green(RowGlyphColour(otSecondARM))) << c.What;
         Next();
-        EXPECT_EQ(Current(), wpDirectorySelect) << c.What;
+        EXPECT_EQ(CurrentWizardPage(), wpDirectorySelect) << c.What;
     }
     EXPECT_EQ(Operation(otFirstARM).GetInstallPath(), L"Z:\\sys\\norvik\\Progs\\App\\");
     EXPECT_FALSE(DirectoryExists(L"C:\\Bad")) << "nothing is made before the progress page";
@@ -318,7 +304,7 @@ TEST_F(DirectorySelectPageTest, BadFoldersShowTheirCheckAndKeepTheWizardOnThePag
     EnterFolder(otFirstARM, L"C:\\");
     EXPECT_EQ(FailingChecks(), std::vector<std::wstring>{});
     Next();
-    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(CurrentWizardPage(), wpResult);
 }
 
 TEST_F(DirectorySelectPageTest, ADriveWithExactlyTheNeededSpaceIsNotEnough) {
@@ -331,11 +317,11 @@ TEST_F(DirectorySelectPageTest, ADriveWithExactlyTheNeededSpaceIsNotEnough) {
     EXPECT_TRUE(Red(RowGlyphColour(otFirstARM)));
     EXPECT_TRUE(Red(RowGlyphColour(otSecondARM)));
     Next();
-    EXPECT_EQ(Current(), wpDirectorySelect);
+    EXPECT_EQ(CurrentWizardPage(), wpDirectorySelect);
 
     FFacts.FreeMB[L"C:"] = 701;
     Next();
-    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(CurrentWizardPage(), wpResult);
 }
 
 TEST_F(DirectorySelectPageTest, TheFileSystemCheckComesFirstOnlyForTheStandardServer) {
@@ -357,7 +343,7 @@ TEST_F(DirectorySelectPageTest, TheFileSystemCheckComesFirstOnlyForTheStandardSe
     };
     for (const auto& c : cases) {
         Open(c.Kinds, c.ServerXE);
-        ASSERT_EQ(Current(), wpDirectorySelect) << c.What;
+        ASSERT_EQ(CurrentWizardPage(), wpDirectorySelect) << c.What;
         std::vector<std::wstring> captions;
         for (size_t i = 0; i < Page().CheckBar().GroupCount(); ++i)
             captions.push_back(Page().CheckBar().Group(i).Caption);
@@ -372,7 +358,7 @@ TEST_F(DirectorySelectPageTest, TheFileSystemCheckComesFirstOnlyForTheStandardSe
               L"Директорія обрана для встановлення \"Сервер\" розміщена у файловій системі, що не підтримується "
               L"продуктом.");
     Next();
-    EXPECT_EQ(Current(), wpDirectorySelect);
+    EXPECT_EQ(CurrentWizardPage(), wpDirectorySelect);
 }
 
 TEST_F(DirectorySelectPageTest, TheBrowseButtonOpensTheShellsFolderBrowserForItsRow) {
