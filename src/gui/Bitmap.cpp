@@ -103,6 +103,12 @@ void TBitmap::Draw(HDC dc, const RECT& target, const RECT& source) const {
                   source.left, source.top, source.right - source.left, source.bottom - source.top, blend);
 }
 
+void TBitmap::DrawGlyph(HDC dc, int index, const RECT& target) const {
+    const int left = index * FHeight;
+    if (index < 0 || left + FHeight > FWidth) return;
+    Draw(dc, target, RECT{left, 0, left + FHeight, FHeight});
+}
+
 void TBitmap::Draw(HDC dc, int left, int top) const {
     Draw(dc, RECT{left, top, left + FWidth, top + FHeight});
 }

@@ -31,6 +31,9 @@ public:
     // The same with the part of the picture in source (in the picture's pixels).
     void Draw(HDC dc, const RECT& target, const RECT& source) const;
     void Draw(HDC dc, int left, int top) const;
+    // Takes the picture for a strip of square glyphs, each as wide as the picture is high, and
+    // blends the glyph at that index into the target rectangle.
+    void DrawGlyph(HDC dc, int index, const RECT& target) const;
 
 private:
     TBitmap(int width, int height);

@@ -3,7 +3,10 @@
 #include "gui/Application.h"
 #include "util/Exceptions.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 void TContainer::RegisterContainerClass(const wchar_t* className) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -105,11 +108,25 @@ void TContainer::AlignControls() {
     // Edges first, in this order, then what is left goes to the client-aligned controls.
     constexpr std::array kOrder{alTop, alBottom, alLeft, alRight, alClient};
     for (const TAlign align : kOrder) {
+        // Controls along one edge keep the order in which they stand from that edge.
+        std::vector<std::pair<HWND, RECT>> aligned;
         for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             const TControl* control = FromHandle(child);
             if (!control || control->Align() != align || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
             RECT own{};
             GetWindowRect(child, &own);
+            aligned.emplace_back(child, own);
+        }
+        std::ranges::stable_sort(aligned, [align](const auto& a, const auto& b) {
+            switch (align) {
+            case alTop: return a.second.top < b.second.top;
+            case alBottom: return a.second.bottom > b.second.bottom;
+            case alLeft: return a.second.left < b.second.left;
+            case alRight: return a.second.right > b.second.right;
+            default: return false;
+            }
+        });
+        for (const auto& [child, own] : aligned) {
             const int width = own.right - own.left;
             const int height = own.bottom - own.top;
             RECT place = free;

@@ -11,7 +11,8 @@
 
 class TContainer : public TControl {
 public:
-    // Places the aligned children along the edges and in the rest of the client area.
+    // Places the aligned children along the edges (those along one edge in the order in which they
+    // stand from it) and in the rest of the client area.
     void AlignControls();
 
     // Prepares dc for painting the background of `painted` (this window or one inside it) and

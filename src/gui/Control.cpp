@@ -53,6 +53,38 @@ HFONT MessageFont() {
     return font.Handle();
 }
 
+void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& client)>& paint) {
+    const TPaintDC dc(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    const TUniqueDC buffer(CreateCompatibleDC(dc.Get()));
+    const TUniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.Get(), client.right, client.bottom));
+    const TObjectSelection selection(buffer.Get(), bitmap.Get());
+    paint(buffer.Get(), client);
+    BitBlt(dc.Get(), 0, 0, client.right, client.bottom, buffer.Get(), 0, 0, SRCCOPY);
+}
+
+int VerticalScrollRequest(HWND window, WPARAM request, int position, int line, int page, int last) {
+    switch (LOWORD(request)) {
+    case SB_LINEUP: return position - line;
+    case SB_LINEDOWN: return position + line;
+    case SB_PAGEUP: return position - page;
+    case SB_PAGEDOWN: return position + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, SB_VERT, &info);
+        return info.nTrackPos;
+    }
+    default: return position;
+    }
+}
+
 bool CanFocusWindow(HWND window) {
     if (!IsWindowVisible(window)) return false;
     for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)

@@ -44,6 +44,14 @@ int UnscaleByDpi(int pixels);
 // The system message font, shared by every control for the life of the process.
 HFONT MessageFont();
 
+// Answers WM_PAINT for a window that paints its whole client area: `paint` draws into a bitmap of
+// the client's size, which is then copied in one go, so that nothing flickers through.
+void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& client)>& paint);
+
+// The position a vertical scroll bar's request (the wParam of WM_VSCROLL) asks for, in the
+// window's own units: a line or a page from `position`, either end (`last`), or the thumb's place.
+int VerticalScrollRequest(HWND window, WPARAM request, int position, int line, int page, int last);
+
 // Whether the user can reach the window: it and every window it lies in are visible and enabled.
 bool CanFocusWindow(HWND window);
 // The window's text (a control's caption).
@@ -80,6 +88,9 @@ public:
     // A key pressed while this control has the focus and its form did not take it.
     // Returns true when the key has been handled.
     virtual bool KeyDown(WORD key, TShiftState shift) { return false; }
+    // Keys that go to KeyDown before the form sees them, as an in-place editor takes Enter and
+    // Escape while it has the focus.
+    virtual bool WantsKey(WORD key) const { return false; }
     // Notifications the parent window reflects back to the control they are about.
     virtual void Command(WORD notifyCode) {}
     virtual LRESULT Notify(const NMHDR& header) { return 0; }

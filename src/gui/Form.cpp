@@ -238,13 +238,15 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-// The form first, then the focused control.
+// The form first, then the focused control; a key the focused control wants goes to it alone.
 bool PreviewKey(TForm& form, const MSG& msg) {
     const auto key = static_cast<WORD>(msg.wParam);
     const TShiftState shift = CurrentShiftState();
-    if (form.KeyDown(key, shift)) return true;
     TControl* focused = TControl::FromHandle(msg.hwnd);
-    return focused && focused != &form && focused->KeyDown(key, shift);
+    if (focused == &form) focused = nullptr;
+    if (focused && focused->WantsKey(key)) return focused->KeyDown(key, shift);
+    if (form.KeyDown(key, shift)) return true;
+    return focused && focused->KeyDown(key, shift);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ public:
     // it when activated (see SetActiveControl).
     void EnsureFocus();
 
-    // Keys reach the form before the focused control: Escape; Enter presses the focused button, or
-    // else the default button, when the user can reach it.
+    // Keys reach the form before the focused control (unless that control wants them): Escape;
+    // Enter presses the focused button, or else the default button, when the user can reach it.
     bool KeyDown(WORD key, TShiftState shift) override;
     // Alt with a character: presses the first button the user can reach whose caption marks that
     // character as its hot key ("&Далі"). Characters are compared in either case by the system's

@@ -138,15 +138,9 @@ void TXProgress::Repaint() {
 
 // Drawn into a bitmap first and copied in one go, so the bar never flickers through the background.
 void TXProgress::Paint() {
-    const TPaintDC dc(Handle());
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    if (client.right <= 0 || client.bottom <= 0) return;
-    const TUniqueDC buffer(CreateCompatibleDC(dc.Get()));
-    const TUniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.Get(), client.right, client.bottom));
-    const TObjectSelection selection(buffer.Get(), bitmap.Get());
-    PaintXProgress(buffer.Get(), client.right, client.bottom, FProperties, FFont.Handle());
-    BitBlt(dc.Get(), 0, 0, client.right, client.bottom, buffer.Get(), 0, 0, SRCCOPY);
+    PaintBuffered(Handle(), [this](HDC dc, const RECT& client) {
+        PaintXProgress(dc, client.right, client.bottom, FProperties, FFont.Handle());
+    });
 }
 
 LRESULT TXProgress::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -66,6 +66,21 @@ std::wstring ExtractFileName(const std::wstring& path) {
     return path.substr(path.find_last_of(L"\\/:") + 1);  // npos + 1 == 0: no separator
 }
 
+std::wstring ExtractFileDrive(const std::wstring& path) {
+    if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
+    if (path.rfind(L"\\\\", 0) != 0) return {};
+    // Server and share: up to the separator after the share's name.
+    const size_t shareStart = path.find(L'\\', 2);
+    if (shareStart == std::wstring::npos) return path;
+    return path.substr(0, path.find(L'\\', shareStart + 1));
+}
+
+bool HasValidNameCharacters(const std::wstring& name) {
+    constexpr std::wstring_view reserved = L"<>:\"/\\|?*";
+    return std::none_of(name.begin(), name.end(),
+                        [&](wchar_t c) { return c < 32 || reserved.find(c) != std::wstring_view::npos; });
+}
+
 std::wstring IncludeTrailingBackslash(const std::wstring& path) {
     return !path.empty() && path.back() == L'\\' ? path : path + L'\\';
 }

@@ -14,6 +14,11 @@ std::wstring GetSetupDir();
 std::wstring ExtractFileDir(const std::wstring& path);
 // Name part of a path: everything after the last separator.
 std::wstring ExtractFileName(const std::wstring& path);
+// Drive part of a path: "C:" of "C:\dir", "\\server\share" of "\\server\share\dir"; empty without one.
+std::wstring ExtractFileDrive(const std::wstring& path);
+// Whether a name (one part of a path) holds only characters a file or folder name may hold: none
+// below 32 and none of < > : " / \ | ? *.
+bool HasValidNameCharacters(const std::wstring& name);
 // The path with exactly one trailing separator.
 std::wstring IncludeTrailingBackslash(const std::wstring& path);
 // The short (8.3) form of an existing path; the path itself when the system gives none.

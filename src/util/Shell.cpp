@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
+
 #include "util/Exceptions.h"
 #include "util/ComPtr.h"
 
@@ -12,6 +14,12 @@ namespace {
 std::wstring FolderWithSeparator(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// Selects the initial folder (the callback's data) once the folder browser is up.
+int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM initialFolder) {
+    if (message == BFFM_INITIALIZED && initialFolder) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, initialFolder);
+    return 0;
 }
 
 }  // namespace
@@ -48,4 +56,17 @@ void CreateShortcut(const std::wstring& linkPath, const std::wstring& target) {
     TComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
     if (!file) RaiseOSError(static_cast<unsigned long>(E_NOINTERFACE), context);
     CheckHResult(file->Save(linkPath.c_str(), FALSE), context);
+}
+
+std::wstring BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& initialFolder) {
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    browse.lpfn = &SelectInitialFolder;
+    browse.lParam = initialFolder.empty() ? 0 : reinterpret_cast<LPARAM>(initialFolder.c_str());
+    const std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> chosen(SHBrowseForFolderW(&browse), &CoTaskMemFree);
+    wchar_t path[MAX_PATH] = L"";
+    if (!chosen || !SHGetPathFromIDListW(chosen.get(), path)) return {};
+    return path;
 }

@@ -1,6 +1,8 @@
 // Shell folders and shortcuts: where the desktop and the start menu's programs lie, for the
-// current user or for all users, and shortcut (.lnk) files.
+// current user or for all users, shortcut (.lnk) files, and the shell's folder browser.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -15,3 +17,8 @@ std::wstring GetProgramsFolder(bool currentUserOnly);
 // Writes a shortcut file at linkPath that starts target in target's folder, with target's first
 // icon. Throws EOSError when the shell link cannot be created or saved.
 void CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
+
+// The shell's folder browser, modal to owner, with the title above its tree and initialFolder
+// selected when it exists. The chosen folder's path; empty when the user cancels or chooses
+// something that is not a file-system folder.
+std::wstring BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& initialFolder = {});

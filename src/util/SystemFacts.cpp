@@ -32,6 +32,8 @@ ISystemFacts* CurrentSystemFacts = &RealSystemFacts;
 
 }  // namespace
 
+std::wstring ISystemFacts::FileSystemName(const std::wstring& root) { return GetFileSystemName(root); }
+
 ISystemFacts& SystemFacts() { return *CurrentSystemFacts; }
 void SetSystemFacts(ISystemFacts* facts) { CurrentSystemFacts = facts ? facts : &RealSystemFacts; }
 
@@ -57,6 +59,12 @@ bool IsUserAdmin() {
     const auto& groups = *reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
     return std::any_of(groups.Groups, groups.Groups + groups.GroupCount,
                        [&](const SID_AND_ATTRIBUTES& group) { return EqualSid(group.Sid, administrators); });
+}
+
+std::wstring GetFileSystemName(const std::wstring& root) {
+    wchar_t name[MAX_PATH + 1] = L"";
+    if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name, std::size(name))) return {};
+    return name;
 }
 
 bool IsDHCPEnabled() {

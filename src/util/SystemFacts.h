@@ -1,6 +1,6 @@
 // Facts about the machine that the setup judges but a test cannot vary on its own: memory,
-// Administrators membership, WOW64, DHCP, free disk space. The default asks the system; tests
-// install their own.
+// Administrators membership, WOW64, DHCP, free disk space, file systems. The default asks the
+// system; tests install their own.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +36,10 @@ public:
     virtual bool IsDHCPEnabled() = 0;
     // Free bytes available to this user on the volume of the path; 0 when it cannot be queried.
     virtual std::uint64_t FreeDiskSpace(const std::wstring& path) = 0;
+    // The file-system name ("NTFS", "FAT32") of the volume whose root is given (C:\); empty when it
+    // cannot be queried. By default the system's answer, so that facts which do not vary it need not
+    // give one.
+    virtual std::wstring FileSystemName(const std::wstring& root);
 };
 
 ISystemFacts& SystemFacts();
@@ -49,6 +53,8 @@ int GetTotalPhysicalMemoryMB();
 // Whether the token of this thread (or else of this process) lists the Administrators group,
 // whatever the group's attributes.
 bool IsUserAdmin();
+// The file-system name of the volume whose root is given; empty when it cannot be queried.
+std::wstring GetFileSystemName(const std::wstring& root);
 // Whether some network interface that has an adapter takes its address from DHCP.
 bool IsDHCPEnabled();
 // Whether this 32-bit program runs on 64-bit Windows: false on a Windows without the test (XP

@@ -3,6 +3,7 @@
 #include "wizard/ActionSelectPage.h"
 #include "wizard/ComponentsInUsePage.h"
 #include "wizard/ComponentsPages.h"
+#include "wizard/DirectorySelectPage.h"
 #include "wizard/LicensePage.h"
 #include "wizard/OptionsPage.h"
 #include "wizard/ProgressPages.h"
@@ -18,6 +19,7 @@ std::unique_ptr<TWizardStep> CreateWizardStep(TWizardPages page, TWizardControle
     case wpComponentsRepair: return std::make_unique<TfrmComponentsRepair>(navigation, owner);
     case wpComponentsUninstall: return std::make_unique<TfrmComponentsUninstall>(navigation, owner);
     case wpLicense: return std::make_unique<TfrmLicenseAgreement>(navigation, owner);
+    case wpDirectorySelect: return std::make_unique<TfrmDirectorySelect>(navigation, owner);
     case wpOptions: return std::make_unique<TfrmOptions>(navigation, owner);
     case wpComponentsInUse: return std::make_unique<TfrmComponentsInUse>(navigation, owner);
     case wpProgressInstall: return std::make_unique<TfrmInstallAction>(navigation, owner);

@@ -1,8 +1,10 @@
-// An install operation that only knows its kind: it stands in for the kinds whose engines the
-// program does not have yet, where a test needs them to be tickable and listable.
+// An install operation that only knows its kind and its folder: it stands in for the kinds whose
+// engines the program does not have yet, where a test needs them to be tickable and listable, and
+// for any kind where only the folder matters.
 #pragma once
 
 #include "core/InstallOperations.h"
+#include "util/FileSystem.h"
 
 class TStandInOperation : public IInstallOperation {
 public:
@@ -13,11 +15,12 @@ public:
     bool Uninstall() override { return false; }
     bool Failed() const override { return FFailed; }
     void MarkFailed() override { FFailed = true; }
-    std::wstring GetInstallPath() const override { return {}; }
-    void SetInstallPath(const std::wstring&) override {}
+    std::wstring GetInstallPath() const override { return FPath; }
+    void SetInstallPath(const std::wstring& path) override { FPath = IncludeTrailingBackslash(path); }
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
 
 private:
     TOperationType FKind;
     bool FFailed = false;
+    std::wstring FPath;
 };

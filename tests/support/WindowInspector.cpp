@@ -4,10 +4,14 @@
 
 #include "gui/Form.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -308,4 +312,48 @@ void RunWithDriver(const std::function<void()>& modal, const std::function<void(
         }
     } join{helper, modalDone, forcedQuit};
     modal();
+}
+
+void RunAnsweringEach(const std::function<void()>& action, const std::function<void(HWND window)>& answer) {
+    TWindowFilter ofThisThread;
+    ofThisThread.ThreadId = GetCurrentThreadId();
+    const std::vector<HWND> before = FindTopLevelWindows(ofThisThread);
+    std::atomic<bool> done = false;
+    THelperThread helper([&] {
+        std::set<HWND> answered;
+        while (!done) {
+            for (HWND window : FindTopLevelWindows(ofThisThread))
+                if (std::find(before.begin(), before.end(), window) == before.end() && !answered.contains(window) &&
+                    GetWindow(window, GW_CHILD)) {
+                    answered.insert(window);
+                    answer(window);
+                }
+            Sleep(kPollMs);
+        }
+    });
+    action();
+    done = true;
+}
+
+std::wstring FolderBrowserSelection(HWND browser) {
+    const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+    return text;
+}
+
+void ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
+    const std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+    // The browser may still be filling its tree: the selection is asked for until it shows.
+    const bool selected = WaitFor([&] {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        return FolderBrowserSelection(browser) == name;
+    });
+    if (!selected) ADD_FAILURE() << "the folder browser does not select " << testing::PrintToString(folder);
+    ClickButton(GetDlgItem(browser, IDOK));
 }

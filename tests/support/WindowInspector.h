@@ -89,3 +89,12 @@ void SetClipboardText(const std::wstring& text);
 // is still open after a grace period, the test fails and the modal loop is ended, so a broken
 // dialog cannot hang the test program.
 void RunWithDriver(const std::function<void()>& modal, const std::function<void(HWND window)>& driver);
+// The name of the item selected in the tree of the shell's folder browser.
+std::wstring FolderBrowserSelection(HWND browser);
+// Selects the folder in the shell's folder browser, waiting until its tree shows it selected, and
+// presses OK.
+void ChooseInFolderBrowser(HWND browser, const std::wstring& folder);
+// Runs `action` on the calling thread while a helper thread hands every new visible top-level
+// window with controls that this thread opens meanwhile (message boxes one after the other) to
+// `answer`, once each.
+void RunAnsweringEach(const std::function<void()>& action, const std::function<void(HWND window)>& answer);

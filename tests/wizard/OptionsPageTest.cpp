@@ -172,6 +172,8 @@ protected:
                                        return nullptr;
                                    // The progress pages would run the operations listed here.
                                    if (page == wpProgressInstall) return nullptr;
+                                   // The listed operations have no folders for the install-path page to check.
+                                   if (page == wpDirectorySelect) return nullptr;
                                    return CreateWizardStep(page, controler, wizard);
                                });
         wizard.Show();

@@ -1,0 +1,1 @@
+norvik_test(test_install_path_checks checks/InstallPathChecksTest.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_grid_controls gui/GridControlsTest.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_folder_utilities util/FolderUtilitiesTest.cpp)

@@ -1,0 +1,1 @@
+norvik_test(test_directory_page wizard/DirectorySelectPageTest.cpp)
