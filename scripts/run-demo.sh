@@ -40,15 +40,18 @@ done
 echo "Screenshots of the pages: $shots"
 ls "$shots"
 
-# The run logs stay by design: the log folder and the folder it was created in. Wine keeps the
-# session's mouse parameters, which the walker's clicks touch, under Temporary System Parameters.
+# The run logs stay by design: the log folder and the folder it was created in. So does the
+# family key HKLM\Software\Karvel, which other products of the family share, when the last record
+# below it goes. Wine keeps the session's mouse parameters, which the walker's clicks touch, under
+# Temporary System Parameters.
 profile=$(wine cmd /c 'echo %ALLUSERSPROFILE%' 2>/dev/null | tr -d '\r')
 logs="$profile\\Application Data"
 echo "Log folder: $(winepath -u "$logs\\NORVIK_SETUP" 2>/dev/null)"
 differences=$(diff "$BUILD_DIR/demo-machine-before.txt" "$BUILD_DIR/demo-machine-after.txt" |
   grep '^[<>]' | grep -v -F -e "dir   $logs" -e "file  $logs\\NORVIK_SETUP\\" |
+  grep -v -x -F '> key   HKLM\Software\Karvel' |
   grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' || true)
-echo "Differences between the machine before the install and after the uninstall, but the logs:"
+echo "Differences between the machine before the install and after the uninstall, but the logs and the family key:"
 if [ -n "$differences" ]; then
   echo "$differences"
   exit 1

@@ -367,7 +367,7 @@ void TArmInstall::CreateShortcuts(IWizardOptions& options, const std::wstring& n
 }
 
 void TArmInstall::DeleteAdditionalFiles() {
-    const std::wstring base = IncludeTrailingBackslash(Props().DefaultInstallPath());
+    const std::wstring base = IncludeTrailingBackslash(GetInstallPath());
     for (const std::wstring& mask : SplitCommaText(Props().AdditionalUninstallFiles())) {
         if (mask.empty()) continue;
         std::vector<std::wstring> matches;

@@ -476,6 +476,24 @@ TEST_F(ArchiveInstallTest, UninstallDeletesTheSettingsKeysOfEveryProfileAndTheCo
     EXPECT_EQ(TreeOf(Installed()), std::vector<std::wstring>{L"keep.dat"});
 }
 
+TEST_F(ArchiveInstallTest, TheExtraFilesAreDeletedFromTheFolderTheProgramWasInstalledInto) {
+    LoadApplication({{L"AdditionalUninstallFiles", L"*.ini"}});
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    const std::wstring custom = FTemp / L"Elsewhere\\Buh\\";
+    {
+        const auto install = NewOperation();
+        install->SetInstallPath(custom);
+        ASSERT_TRUE(install->Install());
+    }
+    WriteBytes(custom + L"buh.ini", "made by the program");
+    ForceDirectories(Default());
+    WriteBytes(Installed(L"buh.ini"), "another copy's settings");
+
+    ASSERT_TRUE(NewOperation()->Uninstall());
+    EXPECT_FALSE(DirectoryExists(custom));
+    EXPECT_EQ(ReadBytes(Installed(L"buh.ini")), "another copy's settings");
+}
+
 // Without a settings key name the key would be all of Software\Karvel: every product's settings
 // and, on the machine, every product's record.
 TEST_F(ArchiveInstallTest, AProgramWithoutASettingsKeyNameLeavesTheFamilysKeysAlone) {

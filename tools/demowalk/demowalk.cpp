@@ -1,10 +1,12 @@
-// Walks the wizard on the demo medium as a person would: starts setup.exe, and on every page
-// takes a screenshot, then clicks what a person clicks there (the large link on the welcome
-// page, Install on the action page, the accepting choice on the licence page, then Next) until
-// Next can take it no further; then closes the wizard and answers the question. It walks twice:
-// on a machine with nothing installed, and with one application recorded as installed.
+// Walks the wizard on the demo medium as a person would, three times: an install of two
+// workstation applications (one into a folder with a Cyrillic name) and the video component, a
+// repair of the two applications, and an uninstall of all three. On every page it takes a
+// screenshot, then does what a person does there: the large link on the welcome page, the
+// action's button, the accepting choice on the licence page, ticks on the component tree, a
+// folder typed into the path grid, the action button of the progress page, Finish at the end.
 // Usage: demowalk SETUP_EXE SCREENSHOT_FOLDER
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -105,6 +107,16 @@ void ClickAt(HWND control) {
     Sleep(700);  // let the wizard handle the click and repaint
 }
 
+// Presses and releases a key, as on the keyboard.
+void PressKey(WORD key) {
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(300);
+}
+
 // Saves the window as it is on the screen as a 24-bit BMP.
 void SaveScreenshot(HWND window, const std::wstring& path) {
     RECT rect;
@@ -146,28 +158,159 @@ HWND FindControl(HWND window, const std::wstring& textStart) {
     return nullptr;
 }
 
-// The page's own step towards the next page, when it has one; else Next.
-bool TakeTheNextStep(HWND wizard) {
-    if (HWND link = FindControl(wizard, L"Продукти НОРВІК")) {
-        ClickAt(link);
-        return true;
-    }
-    if (HWND install = FindControl(wizard, L"Встановлення")) {
-        if (IsWindowEnabled(install)) {
-            ClickAt(install);
-            return true;
-        }
-    }
-    HWND next = FindControl(wizard, L"&Далі");
-    if (!next || !IsWindowEnabled(next)) return false;
-    ClickAt(next);
-    return true;
+
+// The first visible control of a window class.
+HWND FindControlOfClass(HWND window, const std::wstring& className) {
+    for (const TControlInfo& control : VisibleControls(window))
+        if (control.ClassName == className) return control.Handle;
+    return nullptr;
 }
 
-// One walk from the first page to where Next leads no further; screenshots are numbered on from
-// `shot`. Returns false when the wizard did not open or close.
-bool Walk(const std::wstring& program, const std::wstring& folder, const char* scenario, int& shot) {
-    std::printf("%s\n", scenario);
+// Memory in the process of a window, for the messages of the common controls that carry
+// pointers (the walker and the wizard are both 32-bit, so the structures match).
+class TRemoteMemory {
+public:
+    TRemoteMemory(HWND window, SIZE_T size) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        FProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+        FAddress = FProcess ? VirtualAllocEx(FProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    }
+    ~TRemoteMemory() {
+        if (FAddress) VirtualFreeEx(FProcess, FAddress, 0, MEM_RELEASE);
+        if (FProcess) CloseHandle(FProcess);
+    }
+    TRemoteMemory(const TRemoteMemory&) = delete;
+    TRemoteMemory& operator=(const TRemoteMemory&) = delete;
+
+    LPARAM Address(SIZE_T offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(FAddress) + offset); }
+    void Write(const void* data, SIZE_T size, SIZE_T offset = 0) const {
+        WriteProcessMemory(FProcess, static_cast<char*>(FAddress) + offset, data, size, nullptr);
+    }
+    void Read(void* data, SIZE_T size, SIZE_T offset = 0) const {
+        ReadProcessMemory(FProcess, static_cast<char*>(FAddress) + offset, data, size, nullptr);
+    }
+
+private:
+    HANDLE FProcess = nullptr;
+    void* FAddress = nullptr;
+};
+
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+    constexpr int length = 256;
+    const TRemoteMemory memory(tree, sizeof(TVITEMW) + length * sizeof(wchar_t));
+    TVITEMW request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = reinterpret_cast<wchar_t*>(memory.Address(sizeof(TVITEMW)));
+    request.cchTextMax = length;
+    memory.Write(&request, sizeof(request));
+    SendMessageW(tree, TVM_GETITEMW, 0, memory.Address());
+    wchar_t text[length] = L"";
+    memory.Read(text, sizeof(text), sizeof(TVITEMW));
+    text[length - 1] = L'\0';
+    return text;
+}
+
+// The tree's item whose caption starts with the text, searched depth first; none if absent.
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::wstring& captionStart) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                       reinterpret_cast<LPARAM>(item)))) {
+        if (TreeItemText(tree, item).rfind(captionStart, 0) == 0) return item;
+        const auto child = reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = FindTreeItem(tree, child, captionStart)) return found;
+    }
+    return nullptr;
+}
+
+// Clicks a product's caption on the component tree and ticks it with Space, as a person does.
+void TickProduct(HWND tree, const std::wstring& captionStart) {
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM item = FindTreeItem(tree, root, captionStart);
+    if (!item) {
+        std::printf("    %s is not offered\n", Utf8(captionStart).c_str());
+        return;
+    }
+    const TRemoteMemory memory(tree, sizeof(RECT));
+    memory.Write(&item, sizeof(item));  // the message takes the item in the rectangle's place
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, memory.Address());
+    RECT rect{};
+    memory.Read(&rect, sizeof(rect));
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, &centre);
+    SetCursorPos(centre.x, centre.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(300);
+    PressKey(VK_SPACE);
+    std::printf("    ticked %s\n", Utf8(TreeItemText(tree, item)).c_str());
+}
+
+// What one walk does: the action's button, the products it ticks, and the folders it types.
+struct TScenario {
+    const char* Title;
+    const wchar_t* ActionButton;  // on the action page
+    const wchar_t* RunButton;     // on the progress page
+    std::vector<std::wstring> Products;
+    std::vector<std::pair<int, std::wstring>> Folders;  // row of the path grid, folder typed there
+};
+
+// Types a folder into the path cell of a row of the install-path grid and presses Enter: a click
+// selects the cell, the first letter opens its editor with that letter, the others go on there.
+void TypeFolder(HWND grid, int row, const std::wstring& folder) {
+    constexpr int rowHeight = 24, pathColumnLeft = 16 + 161;  // the page's geometry at 96 DPI
+    POINT point{pathColumnLeft + 100, rowHeight * (row + 1) + rowHeight / 2};
+    ClientToScreen(grid, &point);
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(300);
+    SendMessageW(grid, WM_CHAR, folder[0], 1);
+    HWND editor = FindWindowExW(grid, nullptr, L"Edit", nullptr);
+    for (std::size_t i = 1; i < folder.size() && editor; ++i) SendMessageW(editor, WM_CHAR, folder[i], 1);
+    PressKey(VK_RETURN);
+    std::printf("    typed %s into row %d\n", Utf8(folder).c_str(), row + 1);
+}
+
+// The visible button captioned exactly so (a page's header may carry the same word).
+HWND FindButton(HWND window, const std::wstring& caption) {
+    for (const TControlInfo& control : VisibleControls(window))
+        if (lstrcmpiW(control.ClassName.c_str(), L"Button") == 0 && control.Text == caption) return control.Handle;
+    return nullptr;
+}
+
+bool IsShown(HWND wizard, const wchar_t* caption) {
+    HWND button = FindButton(wizard, caption);
+    return button && IsWindowEnabled(button);
+}
+
+// The title and the footer's buttons: pages of one action share a header, not their buttons.
+std::wstring PageIdentity(HWND wizard) {
+    std::wstring identity = TextOf(wizard);
+    for (const TControlInfo& control : VisibleControls(wizard))
+        if (lstrcmpiW(control.ClassName.c_str(), L"Button") == 0) identity += L"|" + control.Text;
+    return identity;
+}
+
+// Waits until the wizard shows a different title or other footer buttons; false on a timeout.
+bool WaitForChange(HWND wizard, const std::wstring& title, DWORD timeoutMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 200) {
+        if (!IsWindow(wizard) || TextOf(wizard) != title || IsShown(wizard, L"&Готово")) return true;
+        Sleep(200);
+    }
+    return false;
+}
+
+// One walk from the first page to the wizard's end; screenshots are numbered on from `shot`.
+bool Walk(const std::wstring& program, const std::wstring& folder, const TScenario& scenario, int& shot) {
+    std::printf("%s\n", scenario.Title);
     std::wstring commandLine = L"\"" + program + L"\"";
     const std::wstring medium = program.substr(0, program.find_last_of(L'\\'));
     STARTUPINFOW startup{};
@@ -185,56 +328,63 @@ bool Walk(const std::wstring& program, const std::wstring& folder, const char* s
         return false;
     }
     Sleep(1000);
-    for (int page = 1; page <= 20; ++page) {
+    bool finished = false;
+    std::wstring previousPage;
+    for (int step = 0; step < 20 && !finished && IsWindow(wizard); ++step) {
         const std::wstring title = TextOf(wizard);
-        // A person reads the licence and accepts it before going on.
-        if (HWND accept = FindControl(wizard, L"Я ознайомився"))
-            if (SendMessageW(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickAt(accept);
+        // A page that would not let the walk go on: a person would stop and read it.
+        const std::wstring page = PageIdentity(wizard);
+        if (page == previousPage) break;
+        previousPage = page;
         wchar_t name[32];
         wsprintfW(name, L"\\page-%02d.bmp", ++shot);
         SaveScreenshot(wizard, folder + name);
         std::printf("  page-%02d: %s\n", shot, Utf8(title).c_str());
-        // The walk ends where Next leads no further.
-        if (!TakeTheNextStep(wizard) || TextOf(wizard) == title) break;
+        if (HWND link = FindControl(wizard, L"Продукти НОРВІК")) {
+            ClickAt(link);
+        } else if (IsShown(wizard, scenario.ActionButton)) {
+            ClickAt(FindButton(wizard, scenario.ActionButton));
+        } else if (IsShown(wizard, L"&Готово")) {
+            ClickAt(FindButton(wizard, L"&Готово"));
+            finished = true;
+        } else if (IsShown(wizard, scenario.RunButton)) {
+            ClickAt(FindButton(wizard, scenario.RunButton));
+            wsprintfW(name, L"\\page-%02d.bmp", ++shot);
+            SaveScreenshot(wizard, folder + name);
+            std::printf("  page-%02d: running\n", shot);
+            if (!WaitForChange(wizard, title, 600000)) break;
+            continue;
+        } else {
+            // A person reads the licence and accepts it, ticks the products, types the folders.
+            if (HWND accept = FindControl(wizard, L"Я ознайомився"))
+                if (SendMessageW(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickAt(accept);
+            if (HWND tree = FindControlOfClass(wizard, WC_TREEVIEWW); tree && FindControl(wizard, L"Продукти:"))
+                for (const std::wstring& product : scenario.Products) TickProduct(tree, product);
+            if (HWND grid = FindControlOfClass(wizard, L"NorvikStringGrid"); grid && !scenario.Folders.empty()) {
+                for (const auto& [row, typed] : scenario.Folders) TypeFolder(grid, row, typed);
+                wsprintfW(name, L"\\page-%02d.bmp", ++shot);
+                SaveScreenshot(wizard, folder + name);
+                std::printf("  page-%02d: the folders typed\n", shot);
+            }
+            if (!IsShown(wizard, L"&Далі")) break;
+            ClickAt(FindButton(wizard, L"&Далі"));
+        }
+        WaitForChange(wizard, title, 30000);
+        Sleep(500);
     }
-    PostMessageW(wizard, WM_CLOSE, 0, 0);
-    if (HWND question = WaitForWindow(process.dwProcessId, nullptr, L"Підтвердження", 10000))
-        if (HWND yes = FindControl(question, L"Т&ак")) ClickAt(yes);
-    const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    if (!finished) {
+        std::fprintf(stderr, "  the walk stopped before the end\n");
+        PostMessageW(wizard, WM_CLOSE, 0, 0);
+        if (HWND question = WaitForWindow(process.dwProcessId, nullptr, L"Підтвердження", 10000))
+            if (HWND yes = FindControl(question, L"Т&ак")) ClickAt(yes);
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::printf(ended ? "  the wizard closed\n" : "  the wizard did not close\n");
-    return ended;
+    return finished && ended;
 }
-
-// Records the demo's dispatcher application as installed for the life of the object, as an
-// earlier run would have, so that the wizard offers its actions.
-class TInstalledDispatcher {
-public:
-    TInstalledDispatcher() {
-        FCreatedParent = RegOpenKeyExW(HKEY_LOCAL_MACHINE, Parent, 0, KEY_READ, &FKey) != ERROR_SUCCESS;
-        if (!FCreatedParent) RegCloseKey(FKey);
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, Record, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
-        SetValue(L"PATH", L"C:\\Program Files\\Norvik\\Dispatcher\\");
-        SetValue(L"CONFIGVERSION", L"2026.12-demo");
-        RegCloseKey(FKey);
-    }
-    ~TInstalledDispatcher() {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, Record);
-        if (FCreatedParent) RegDeleteKeyW(HKEY_LOCAL_MACHINE, Parent);
-    }
-
-private:
-    static constexpr const wchar_t* Parent = L"Software\\Karvel\\InstalledComponents";
-    static constexpr const wchar_t* Record = L"Software\\Karvel\\InstalledComponents\\Dispatcher";
-    void SetValue(const wchar_t* name, const std::wstring& value) {
-        RegSetValueExW(FKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-    HKEY FKey = nullptr;
-    bool FCreatedParent = false;
-};
 
 }  // namespace
 
@@ -243,8 +393,15 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: demowalk SETUP_EXE SCREENSHOT_FOLDER\n");
         return 2;
     }
+    const std::wstring dispatcher = L"АРМ «Диспетчер»", operatorApp = L"АРМ «Оператор»", video = L"Відеомодуль";
+    const TScenario scenarios[] = {
+        {"An install of two applications and the video component:", L"Встановлення", L"&Встановити",
+         {dispatcher, operatorApp, video}, {{0, L"C:\\НОРВІК Програми"}}},
+        {"A repair of the two applications:", L"Відновлення", L"&Вiдновити", {dispatcher, operatorApp}, {}},
+        {"An uninstall of all three:", L"Видалення", L"&Видалити", {dispatcher, operatorApp, video}, {}},
+    };
     int shot = 0;
-    if (!Walk(argv[1], argv[2], "A machine with nothing installed:", shot)) return 1;
-    const TInstalledDispatcher installed;
-    return Walk(argv[1], argv[2], "A machine where the dispatcher application is installed:", shot) ? 0 : 1;
+    bool walked = true;
+    for (const TScenario& scenario : scenarios) walked = Walk(argv[1], argv[2], scenario, shot) && walked;
+    return walked ? 0 : 1;
 }
