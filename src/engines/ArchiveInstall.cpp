@@ -9,6 +9,7 @@
 #include "config/ConfigController.h"
 #include "core/InstallerCore.h"
 #include "engines/Firewall.h"
+#include "oracle/OracleClient.h"
 #include "registry/InstallRecords.h"
 #include "util/Environment.h"
 #include "util/Exceptions.h"
@@ -415,6 +416,9 @@ void TInstantClientInstall::RegisterComponents() {
 }
 
 void TInstantClientInstall::UnregisterComponents() {
+    // A check or a script of this run may have loaded the client library from this folder, and
+    // Windows deletes no library a process has loaded.
+    ReleaseOracleClient();
     ReportStep(L"Видалення змінних оточування");
     const std::wstring folder = ReadRegistryValue(L"Path");
     if (!folder.empty()) {

@@ -13,14 +13,17 @@
 #include <optional>
 
 #include "EngineFixture.h"
+#include "OracleStandIn.h"
 #include "RecordingFirewall.h"
 #include "RegisteredService.h"
 #include "TempFolder.h"
 #include "engines/InstallClasses.h"
+#include "oracle/OracleClient.h"
 #include "registry/InstallRecords.h"
 #include "util/ComPtr.h"
 #include "util/Environment.h"
 #include "util/FileSystem.h"
+#include "util/Text.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -599,6 +602,18 @@ TEST_F(InstantClientInstallTest, TheClientsFolderGoesOnThePathAndOnlyItLeavesIt)
 }
 
 // The record cannot be written after the variables were set: they are put back as they were.
+TEST_F(InstantClientInstallTest, TheUninstallLetsGoOfTheClientLibraryThisRunLoaded) {
+    TZipBuilder archive;
+    archive.Add(File("oci.dll", ReadBytes(TOracleStandIn::LibraryFolder() + L"\\oci.dll")));
+    PutArchive(L"oracle", L"instantclient", archive);
+    ASSERT_TRUE(CreateInstallByType(otInstantClient)->Install());
+    ASSERT_TRUE(SameText(GetOracleClient()->Path(), Folder() + L"oci.dll"));
+
+    ASSERT_TRUE(CreateInstallByType(otInstantClient)->Uninstall());
+    EXPECT_EQ(GetModuleHandleW(L"oci.dll"), nullptr);
+    EXPECT_FALSE(DirectoryExists(Folder()));
+}
+
 TEST_F(InstantClientInstallTest, AClientThatCannotBeRecordedTakesBackItsVariables) {
     FRegistry.MakeMachineHiveReadOnly();
     TUniqueRegKey environment;

@@ -2,7 +2,7 @@ norvik_test(test_firewall engines/FirewallTest.cpp)
 norvik_test(test_simulated_progress engines/SimulatedProgressTest.cpp)
 norvik_test(test_install_engines engines/EngineFixture.cpp engines/CustomInstallTest.cpp engines/ArchiveInstallTest.cpp
   engines/InstallListTest.cpp)
-add_dependencies(test_install_engines fixture_sleeper fixture_service)
+add_dependencies(test_install_engines fixture_sleeper fixture_service fixture_oci)
 # Event scripts in folders with Cyrillic names, under a Ukrainian locale (code pages 1251 and
 # 866; see test_zip_cyrillic).
 add_dependencies(test_install_engines test_locales)

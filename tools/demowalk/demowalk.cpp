@@ -1,13 +1,15 @@
-// Walks the wizard on the demo medium as a person would, three times: an install of two
-// workstation applications (one into a folder with a Cyrillic name) and the video component, a
-// repair of the two applications, and an uninstall of all three. On every page it takes a
-// screenshot, then does what a person does there: the large link on the welcome page, the
-// action's button, the accepting choice on the licence page, ticks on the component tree, a
-// folder typed into the path grid, the action button of the progress page, Finish at the end.
-// Usage: demowalk SETUP_EXE SCREENSHOT_FOLDER
+// Walks the wizard on the demo medium as a person would, once per walk named on the command line
+// (see kScenarios): installs, repairs and uninstalls of the demo's products. On every page it
+// takes a screenshot, then does what a person does there: the large link on the welcome page,
+// the action's button, the accepting choice on the licence page, ticks on the component tree, a
+// folder typed into the path grid, the action button of the progress page, the connection
+// settings on the result page, Finish at the end. Screenshots are numbered on from those already
+// in the folder, so that the demo may run several walks with the machine changed in between.
+// Usage: demowalk SETUP_EXE SCREENSHOT_FOLDER WALK...
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +71,7 @@ struct TSearch {
     DWORD ProcessId;
     const wchar_t* ClassName;
     const wchar_t* Caption;
+    HWND Except;  // a window of the same caption that is not the one looked for
     HWND Found;
 };
 
@@ -76,7 +79,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<TSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->ProcessId || !IsWindowVisible(window)) return TRUE;
+    if (owner != search->ProcessId || !IsWindowVisible(window) || window == search->Except) return TRUE;
     if (search->ClassName && ClassOf(window) != search->ClassName) return TRUE;
     if (search->Caption && TextOf(window) != search->Caption) return TRUE;
     if (search->ClassName && !IsWizardWindow(window)) return TRUE;
@@ -84,8 +87,9 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
     return FALSE;
 }
 
-HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) {
-    TSearch search{processId, className, caption, nullptr};
+HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs,
+                   HWND except = nullptr) {
+    TSearch search{processId, className, caption, except, nullptr};
     for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.Found) return search.Found;
@@ -94,16 +98,21 @@ HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* cap
     return nullptr;
 }
 
-// Clicks the middle of a control with the mouse, as a person does.
-void ClickAt(HWND control) {
-    RECT rect;
-    GetWindowRect(control, &rect);
-    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+// Presses and releases the left mouse button at a point of the screen.
+void ClickPoint(POINT point) {
+    SetCursorPos(point.x, point.y);
     INPUT inputs[2]{};
     inputs[0].type = inputs[1].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Clicks the middle of a control with the mouse, as a person does.
+void ClickAt(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    ClickPoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     Sleep(700);  // let the wizard handle the click and repaint
 }
 
@@ -224,13 +233,14 @@ HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::wstring& captionSta
     return nullptr;
 }
 
-// Clicks a product's caption on the component tree and ticks it with Space, as a person does.
-void TickProduct(HWND tree, const std::wstring& captionStart) {
+// Clicks a product's caption on the component tree, which shows its details; none if the tree
+// does not offer it.
+HTREEITEM SelectProduct(HWND tree, const std::wstring& captionStart) {
     const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     HTREEITEM item = FindTreeItem(tree, root, captionStart);
     if (!item) {
         std::printf("    %s is not offered\n", Utf8(captionStart).c_str());
-        return;
+        return nullptr;
     }
     const TRemoteMemory memory(tree, sizeof(RECT));
     memory.Write(&item, sizeof(item));  // the message takes the item in the rectangle's place
@@ -239,24 +249,28 @@ void TickProduct(HWND tree, const std::wstring& captionStart) {
     memory.Read(&rect, sizeof(rect));
     POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ClientToScreen(tree, &centre);
-    SetCursorPos(centre.x, centre.y);
-    INPUT inputs[2]{};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+    ClickPoint(centre);
     Sleep(300);
-    PressKey(VK_SPACE);
-    std::printf("    ticked %s\n", Utf8(TreeItemText(tree, item)).c_str());
+    return item;
+}
+
+// Selects a product on the component tree and ticks it with Space, as a person does.
+void TickProduct(HWND tree, const std::wstring& captionStart) {
+    if (HTREEITEM item = SelectProduct(tree, captionStart)) {
+        PressKey(VK_SPACE);
+        std::printf("    ticked %s\n", Utf8(TreeItemText(tree, item)).c_str());
+    }
 }
 
 // What one walk does: the action's button, the products it ticks, and the folders it types.
 struct TScenario {
+    const wchar_t* Name;  // as named on the command line
     const char* Title;
     const wchar_t* ActionButton;  // on the action page
-    const wchar_t* RunButton;     // on the progress page
+    const wchar_t* RunButton;     // on the progress page; none: the walk looks at the components and leaves
     std::vector<std::wstring> Products;
     std::vector<std::pair<int, std::wstring>> Folders;  // row of the path grid, folder typed there
+    bool SetsConnection = false;  // on the result page: the connection settings, tested and saved
 };
 
 // Types a folder into the path cell of a row of the install-path grid and presses Enter: a click
@@ -265,12 +279,7 @@ void TypeFolder(HWND grid, int row, const std::wstring& folder) {
     constexpr int rowHeight = 24, pathColumnLeft = 16 + 161;  // the page's geometry at 96 DPI
     POINT point{pathColumnLeft + 100, rowHeight * (row + 1) + rowHeight / 2};
     ClientToScreen(grid, &point);
-    SetCursorPos(point.x, point.y);
-    INPUT inputs[2]{};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+    ClickPoint(point);
     Sleep(300);
     SendMessageW(grid, WM_CHAR, folder[0], 1);
     HWND editor = FindWindowExW(grid, nullptr, L"Edit", nullptr);
@@ -308,6 +317,62 @@ bool WaitForChange(HWND wizard, const std::wstring& title, DWORD timeoutMs) {
     return false;
 }
 
+// Saves a screenshot of the window as the next numbered page and says what it shows.
+void Shot(HWND window, const std::wstring& folder, int& shot, const std::string& what) {
+    wchar_t name[32];
+    wsprintfW(name, L"\\page-%02d.bmp", ++shot);
+    SaveScreenshot(window, folder + name);
+    std::printf("  page-%02d: %s\n", shot, what.c_str());
+}
+
+// Types text into an edit field as a person does: a click into it, the old text selected, the
+// new one typed over it.
+void TypeInto(HWND edit, const std::wstring& text) {
+    ClickAt(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t letter : text) SendMessageW(edit, WM_CHAR, letter, 1);
+}
+
+// The visible edit fields of a window, top to bottom.
+std::vector<HWND> EditFields(HWND window) {
+    std::vector<std::pair<LONG, HWND>> fields;
+    for (const TControlInfo& control : VisibleControls(window)) {
+        if (lstrcmpiW(control.ClassName.c_str(), L"Edit") != 0) continue;
+        RECT rect;
+        GetWindowRect(control.Handle, &rect);
+        fields.emplace_back(rect.top, control.Handle);
+    }
+    std::sort(fields.begin(), fields.end());
+    std::vector<HWND> handles;
+    for (const auto& field : fields) handles.push_back(field.second);
+    return handles;
+}
+
+// On the result page: the link to the applications' connection settings, the server typed in,
+// tested and saved, each answer read and closed.
+bool SetConnection(HWND wizard, DWORD processId, const std::wstring& folder, int& shot) {
+    constexpr wchar_t caption[] = L"Налаштування з'єднання";
+    HWND link = FindControl(wizard, L"налаштувати з'єднання");
+    if (!link) return false;
+    ClickAt(link);
+    HWND dialog = WaitForWindow(processId, nullptr, caption, 10000);
+    const std::vector<HWND> fields = dialog ? EditFields(dialog) : std::vector<HWND>{};
+    if (fields.size() < 3) return false;
+    TypeInto(fields[0], L"DBHOST");
+    TypeInto(fields[1], L"1521");
+    TypeInto(fields[2], L"NORVIK");
+    Shot(dialog, folder, shot, "the connection settings typed");
+    for (const wchar_t* button : {L"&Перевiрити з'єднання", L"&Зберегти"}) {
+        ClickAt(FindButton(dialog, button));
+        HWND answer = WaitForWindow(processId, nullptr, caption, 30000, dialog);
+        if (!answer) return false;
+        Shot(answer, folder, shot, "the answer to " + Utf8(button));
+        ClickAt(FindButton(answer, L"О&К"));
+    }
+    for (DWORD waited = 0; waited < 5000 && IsWindowVisible(dialog); waited += 100) Sleep(100);
+    return !IsWindowVisible(dialog);
+}
+
 // One walk from the first page to the wizard's end; screenshots are numbered on from `shot`.
 bool Walk(const std::wstring& program, const std::wstring& folder, const TScenario& scenario, int& shot) {
     std::printf("%s\n", scenario.Title);
@@ -336,35 +401,44 @@ bool Walk(const std::wstring& program, const std::wstring& folder, const TScenar
         const std::wstring page = PageIdentity(wizard);
         if (page == previousPage) break;
         previousPage = page;
-        wchar_t name[32];
-        wsprintfW(name, L"\\page-%02d.bmp", ++shot);
-        SaveScreenshot(wizard, folder + name);
-        std::printf("  page-%02d: %s\n", shot, Utf8(title).c_str());
+        Shot(wizard, folder, shot, Utf8(title));
         if (HWND link = FindControl(wizard, L"Продукти НОРВІК")) {
             ClickAt(link);
         } else if (IsShown(wizard, scenario.ActionButton)) {
             ClickAt(FindButton(wizard, scenario.ActionButton));
         } else if (IsShown(wizard, L"&Готово")) {
+            if (scenario.SetsConnection && !SetConnection(wizard, process.dwProcessId, folder, shot)) {
+                std::fprintf(stderr, "  the connection settings could not be saved\n");
+                break;
+            }
             ClickAt(FindButton(wizard, L"&Готово"));
             finished = true;
-        } else if (IsShown(wizard, scenario.RunButton)) {
+        } else if (scenario.RunButton && IsShown(wizard, scenario.RunButton)) {
             ClickAt(FindButton(wizard, scenario.RunButton));
-            wsprintfW(name, L"\\page-%02d.bmp", ++shot);
-            SaveScreenshot(wizard, folder + name);
-            std::printf("  page-%02d: running\n", shot);
+            Shot(wizard, folder, shot, "running");
             if (!WaitForChange(wizard, title, 600000)) break;
             continue;
         } else {
             // A person reads the licence and accepts it, ticks the products, types the folders.
             if (HWND accept = FindControl(wizard, L"Я ознайомився"))
                 if (SendMessageW(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickAt(accept);
-            if (HWND tree = FindControlOfClass(wizard, WC_TREEVIEWW); tree && FindControl(wizard, L"Продукти:"))
+            HWND tree = FindControlOfClass(wizard, WC_TREEVIEWW);
+            if (tree && FindControl(wizard, L"Продукти:")) {
+                if (!scenario.RunButton) {
+                    // Only looking: the product's details, then the wizard is left.
+                    for (const std::wstring& product : scenario.Products) SelectProduct(tree, product);
+                    Shot(wizard, folder, shot, "the details of the product");
+                    ClickAt(FindButton(wizard, L"В&ихід"));
+                    if (HWND question = WaitForWindow(process.dwProcessId, nullptr, L"Підтвердження", 10000))
+                        ClickAt(FindControl(question, L"Т&ак"));
+                    finished = true;
+                    break;
+                }
                 for (const std::wstring& product : scenario.Products) TickProduct(tree, product);
+            }
             if (HWND grid = FindControlOfClass(wizard, L"NorvikStringGrid"); grid && !scenario.Folders.empty()) {
                 for (const auto& [row, typed] : scenario.Folders) TypeFolder(grid, row, typed);
-                wsprintfW(name, L"\\page-%02d.bmp", ++shot);
-                SaveScreenshot(wizard, folder + name);
-                std::printf("  page-%02d: the folders typed\n", shot);
+                Shot(wizard, folder, shot, "the folders typed");
             }
             if (!IsShown(wizard, L"&Далі")) break;
             ClickAt(FindButton(wizard, L"&Далі"));
@@ -388,20 +462,45 @@ bool Walk(const std::wstring& program, const std::wstring& folder, const TScenar
 
 }  // namespace
 
+// The screenshots a folder holds already.
+int CountShots(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\page-*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return count;
+}
+
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: demowalk SETUP_EXE SCREENSHOT_FOLDER\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: demowalk SETUP_EXE SCREENSHOT_FOLDER WALK...\n");
         return 2;
     }
-    const std::wstring dispatcher = L"АРМ «Диспетчер»", operatorApp = L"АРМ «Оператор»", video = L"Відеомодуль";
+    const std::wstring dispatcher = L"АРМ «Диспетчер»", operatorApp = L"АРМ «Оператор»", video = L"Відеомодуль",
+                       client = L"Oracle Instant Client", scheme = L"Схема NORVIK_MAIN";
     const TScenario scenarios[] = {
-        {"An install of two applications and the video component:", L"Встановлення", L"&Встановити",
-         {dispatcher, operatorApp, video}, {{0, L"C:\\НОРВІК Програми"}}},
-        {"A repair of the two applications:", L"Відновлення", L"&Вiдновити", {dispatcher, operatorApp}, {}},
-        {"An uninstall of all three:", L"Видалення", L"&Видалити", {dispatcher, operatorApp, video}, {}},
+        {L"install", "An install of two applications, the video component and the Oracle client:", L"Встановлення",
+         L"&Встановити", {dispatcher, operatorApp, video, client}, {{0, L"C:\\НОРВІК Програми"}}, true},
+        {L"scheme", "An install of a database scheme onto the server:", L"Встановлення", L"&Встановити", {scheme}, {}},
+        {L"scheme-again", "The scheme seen from a second install:", L"Встановлення", nullptr, {scheme}, {}},
+        {L"scheme-uninstall", "An uninstall of the scheme:", L"Видалення", L"&Видалити", {scheme}, {}},
+        {L"repair", "A repair of the two applications:", L"Відновлення", L"&Вiдновити", {dispatcher, operatorApp}, {}},
+        {L"uninstall", "An uninstall of the applications, the video component and the client:", L"Видалення",
+         L"&Видалити", {dispatcher, operatorApp, video, client}, {}},
     };
-    int shot = 0;
+    int shot = CountShots(argv[2]);
     bool walked = true;
-    for (const TScenario& scenario : scenarios) walked = Walk(argv[1], argv[2], scenario, shot) && walked;
+    for (int i = 3; i < argc; ++i) {
+        const auto scenario = std::find_if(std::begin(scenarios), std::end(scenarios),
+                                           [&](const TScenario& known) { return lstrcmpW(known.Name, argv[i]) == 0; });
+        if (scenario == std::end(scenarios)) {
+            std::fprintf(stderr, "unknown walk %s\n", Utf8(argv[i]).c_str());
+            return 2;
+        }
+        walked = Walk(argv[1], argv[2], *scenario, shot) && walked;
+    }
     return walked ? 0 : 1;
 }
