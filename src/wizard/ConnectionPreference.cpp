@@ -53,7 +53,9 @@ TfrmConnectionPreference::TfrmConnectionPreference(HWND owner)
             *FConnectionParams, TLabelParams{.Bounds = {LabelLeft, FirstRowTop + row * RowHeight + 3, 70, 16},
                                              .Caption = caption, .WordWrap = false});
     };
-    const auto boxBounds = [](int row, int width) { return TBounds{BoxLeft, FirstRowTop + row * RowHeight, width, 21}; };
+    const auto boxBounds = [](int row, int width) {
+        return TBounds{BoxLeft, FirstRowTop + row * RowHeight, width, 21};
+    };
     FServerNameLabel = label(0, L"Сервер:");
     FServer = std::make_unique<TEdit>(*FConnectionParams, TEditParams{.Bounds = boxBounds(0, 210)});
     FPortLabel = label(1, L"Порт:");
@@ -66,7 +68,8 @@ TfrmConnectionPreference::TfrmConnectionPreference(HWND owner)
     FCheckConnection = std::make_unique<TButton>(
         *this, TButtonParams{.Bounds = {8, ButtonTop, 152, 25}, .Caption = L"&Перевiрити з'єднання"});
     FCheckConnection->OnClick = [this] { CheckConnection(); };
-    FSave = std::make_unique<TButton>(*this, TButtonParams{.Bounds = {166, ButtonTop, 75, 25}, .Caption = L"&Зберегти"});
+    FSave = std::make_unique<TButton>(*this,
+                                      TButtonParams{.Bounds = {166, ButtonTop, 75, 25}, .Caption = L"&Зберегти"});
     FSave->OnClick = [this] {
         if (Save()) SetModalResult(mrOk);
     };

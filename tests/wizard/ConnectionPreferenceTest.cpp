@@ -112,7 +112,8 @@ protected:
     void Enter(const TConnection& connection) const {
         const std::vector<HWND> boxes = Boxes();
         const std::wstring texts[] = {connection.Server, connection.Port, connection.Service};
-        for (int i = 0; i < 3; ++i) SendMessageW(boxes.at(i), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i].c_str()));
+        for (int i = 0; i < 3; ++i)
+            SendMessageW(boxes.at(i), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i].c_str()));
     }
     HWND Button(const std::wstring& caption) const {
         for (const TWindowInfo& button : ChildControls(FDialog.Handle(), L"Button"))
@@ -128,28 +129,27 @@ protected:
             if (IsChild(group, control.Handle)) controls.push_back(control.Handle);
         return controls;
     }
-    bool GroupEnabled(bool enabled) const {
-        for (HWND control : GroupControls())
-            if ((IsWindowEnabled(control) != FALSE) != enabled) return false;
-        return true;
-    }
+    bool GroupEnabled() const { return std::ranges::all_of(GroupControls(), IsWindowEnabled); }
 
-    // Presses the dialog's button as the mouse does; each box that follows is answered with the
-    // next of the answers (a button caption). Returns the boxes.
-    std::vector<TBox> Press(const std::wstring& caption, std::vector<std::wstring> answers = {}) {
+    // Presses the dialog's button as the mouse does and answers each box that follows with OK.
+    // Returns the boxes.
+    std::vector<TBox> Press(const std::wstring& caption) {
         std::vector<TBox> boxes;
         const std::vector<HWND> group = GroupControls();
         const HWND button = Button(caption);
-        RunAnsweringEach([&] { ClickButton(button); ProcessMessagesAsTheProgram(); },
-                         [&](HWND box) {
-                             TBox seen{.Caption = WindowText(box), .Text = {}};
-                             for (const TWindowInfo& label : ChildControls(box, L"Static")) seen.Text += label.Text;
-                             seen.ControlsDisabled = std::ranges::none_of(group, IsWindowEnabled);
-                             const std::wstring answer = boxes.size() < answers.size() ? answers[boxes.size()] : L"О&К";
-                             boxes.push_back(seen);
-                             for (const TWindowInfo& control : ChildControls(box, L"Button"))
-                                 if (control.Text == answer) ClickButton(control.Handle);
-                         });
+        RunAnsweringEach(
+            [&] {
+                ClickButton(button);
+                ProcessMessagesAsTheProgram();
+            },
+            [&](HWND box) {
+                TBox seen{.Caption = WindowText(box), .Text = {}};
+                for (const TWindowInfo& label : ChildControls(box, L"Static")) seen.Text += label.Text;
+                seen.ControlsDisabled = std::ranges::none_of(group, IsWindowEnabled);
+                boxes.push_back(seen);
+                for (const TWindowInfo& control : ChildControls(box, L"Button"))
+                    if (control.Text == L"О&К") ClickButton(control.Handle);
+            });
         return boxes;
     }
 
@@ -209,7 +209,8 @@ TEST_F(ConnectionPreferenceTest, AUserWhoIsNoAdministratorSetsOnlyTheirOwnConnec
     FServer.AddService(L"DBHOST:1521/ORCL");
     Enter({L"DBHOST", L"1521", L"ORCL"});
     EXPECT_EQ(Press(L"&Зберегти").size(), 1u);
-    EXPECT_EQ(ReadSettings(HKEY_CURRENT_USER, AppSettings), (TSettings{L"DBHOST:1521/ORCL", L"DBHOST", L"1521", L"ORCL"}));
+    EXPECT_EQ(ReadSettings(HKEY_CURRENT_USER, AppSettings),
+              (TSettings{L"DBHOST:1521/ORCL", L"DBHOST", L"1521", L"ORCL"}));
     EXPECT_FALSE(RegKeyExists(HKEY_USERS, UserProfile + L"\\Software\\Karvel"));
 }
 
@@ -217,17 +218,17 @@ TEST_F(ConnectionPreferenceTest, TheCheckReportsTheServersAnswerWithTheControlsD
     const struct {
         const char* Name;
         std::function<void(TOracleStandIn&)> Arrange;
-        std::wstring Caption, Text;
+        std::wstring Text;
     } cases[] = {  // each case changes the server as the one before left it
-        {"unknown service", [](TOracleStandIn&) {}, DialogCaption, NotAnswered},
-        {"answering", [](TOracleStandIn& server) { server.AddService(L"DBHOST:1521/ORCL"); }, DialogCaption, Answered},
-        {"down", [](TOracleStandIn& server) { server.SetDown(12541); }, DialogCaption, NotAnswered},
+        {"unknown service", [](TOracleStandIn&) {}, NotAnswered},
+        {"answering", [](TOracleStandIn& server) { server.AddService(L"DBHOST:1521/ORCL"); }, Answered},
+        {"down", [](TOracleStandIn& server) { server.SetDown(12541); }, NotAnswered},
         {"no client library",
          [](TOracleStandIn&) {
              ReleaseOracleClient();
              SetEnvironmentVariableW(L"PATH", L"C:\\windows\\system32;C:\\windows");
          },
-         DialogCaption, NoClient},
+         NoClient},
     };
     Enter({L"\\\\DBHOST", L"1521", L"ORCL"});
     for (const auto& c : cases) {
@@ -235,10 +236,10 @@ TEST_F(ConnectionPreferenceTest, TheCheckReportsTheServersAnswerWithTheControlsD
         c.Arrange(FServer);
         const std::vector<TBox> boxes = Press(L"&Перевiрити з'єднання");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Caption, c.Caption);
+        EXPECT_EQ(boxes[0].Caption, DialogCaption);
         EXPECT_EQ(boxes[0].Text, c.Text);
         EXPECT_TRUE(boxes[0].ControlsDisabled) << "the connection cannot change while it is checked";
-        EXPECT_TRUE(GroupEnabled(true)) << "and can again afterwards";
+        EXPECT_TRUE(GroupEnabled()) << "and can again afterwards";
     }
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, L"Software\\Karvel")) << "a check writes nothing";
 }
