@@ -3,6 +3,7 @@
 #include "gui/Application.h"
 #include "gui/Button.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -108,6 +109,22 @@ void TForm::CenterOnScreen() {
     const int height = frame.bottom - frame.top;
     SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::CenterOnWindow(HWND window) {
+    RECT frame{}, over{};
+    GetWindowRect(Handle(), &frame);
+    GetWindowRect(window, &over);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const auto fit = [](int centred, int low, int high) { return std::max(low, std::min(centred, high)); };
+    const int left = fit((over.left + over.right - width) / 2, area.left, area.right - width);
+    const int top = fit((over.top + over.bottom - height) / 2, area.top, area.bottom - height);
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetDefaultButton(TButton* button) {

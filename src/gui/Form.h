@@ -39,6 +39,8 @@ public:
 
     void SetClientSize(int width, int height);  // 96-DPI pixels
     void CenterOnScreen();
+    // Centred over the other window (kept on the screen's work area).
+    void CenterOnWindow(HWND window);
     // The control that gets the focus when the form is shown or activated; by default (and while
     // the user cannot reach it) the first tab stop, without one the form itself.
     void SetActiveControl(TControl* control) { FActiveControl = control; }

@@ -64,6 +64,11 @@ void TSpinEdit::Normalize() {
 }
 
 LRESULT TSpinEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The text and the arrows look disabled with the box, not only take no input.
+    if (message == WM_ENABLE) {
+        EnableWindow(FEdit->Handle(), static_cast<BOOL>(wParam));
+        EnableWindow(FUpDown, static_cast<BOOL>(wParam));
+    }
     if (message == WM_NOTIFY) {
         const auto& step = *reinterpret_cast<const NMUPDOWN*>(lParam);
         if (step.hdr.hwndFrom == FUpDown && step.hdr.code == UDN_DELTAPOS) {

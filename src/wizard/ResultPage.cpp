@@ -17,12 +17,14 @@
 #include "util/Clock.h"
 #include "util/Environment.h"
 #include "util/MessageDialogs.h"
+#include "wizard/ConnectionPreference.h"
 #include "wizard/MainWindow.h"
 
 namespace {
 
 const COLORREF LinkColor = RGB(10, 36, 106);
 const int Margin = 24, ResultHeight = 56, ListTop = 34, ItemHeight = 20, MinListHeight = 83;
+const int ConnectionTextTop = 30, TextHeight = 16, LinkGap = 4;
 const int ProductsHeight = 52, ProductsListTop = 48, CheckBoxHeight = 17, ProductRowHeight = 22;
 
 // "Продукти <word>" by action.
@@ -75,6 +77,25 @@ TfrmResult::TfrmResult(INavigationControler& navigation, TfrmMainSetupWizard& ow
                          .GlyphsId = IDB_STATE_GLYPHS, .ItemHeight = ItemHeight});
     FComponentsActionResult->SetEnabled(false);
 
+    FConnectionPreference = std::make_unique<TPanel>(
+        StepPanel(), TControlParams{.Bounds = {0, 0, PageWidth, 0}, .Align = alTop, .Visible = false});
+    FARMSetting = std::make_unique<TLabel>(
+        *FConnectionPreference, TLabelParams{.Bounds = {Margin, 8, PageWidth - 2 * Margin, 18},
+                                             .Caption = L"Налаштування пiдключення до сервера",
+                                             .Font = {.Bold = true}, .WordWrap = false});
+    FConnectionText = std::make_unique<TLabel>(
+        *FConnectionPreference,
+        TLabelParams{.Bounds = {Margin, ConnectionTextTop, 0, TextHeight},
+                     .Caption = L"Для налаштування зв'язку АРМ з сервером натиснiть", .WordWrap = false});
+    FARMConnSettings = std::make_unique<THyperlinkLabel>(
+        *FConnectionPreference,
+        THyperlinkLabelParams{.Bounds = {0, ConnectionTextTop, 0, TextHeight}, .Caption = L"налаштувати з'єднання",
+                              .Font = {.Underline = true}, .Color = LinkColor, .WordWrap = false});
+    FARMConnSettings->OnClick = [this] { EditConnectionSettings(); };
+    FConnectionTextEnd = std::make_unique<TLabel>(
+        *FConnectionPreference, TLabelParams{.Bounds = {0, ConnectionTextTop, 0, TextHeight},
+                                             .Caption = L"та введiть необiхнi параметри.", .WordWrap = false});
+
     FThirdpartyProd = std::make_unique<TPanel>(
         StepPanel(), TControlParams{.Bounds = {0, 0, PageWidth, ProductsHeight}, .Align = alTop, .Visible = false});
     FThirdpartyProdTitle = std::make_unique<TLabel>(
@@ -94,7 +115,9 @@ TfrmResult::~TfrmResult() = default;
 void TfrmResult::InitializePage() {
     FSaveFolder = ProcessEnvironmentVariable(L"SYSTEMDRIVE").value_or(L"") + L"\\";
     ShowDetails();
+    ShowConnectionPreference();
     if (GetInstallerCore().GetActionType() != iatUninstall) ShowThirdPartyProducts();
+    StackPanels();
 }
 
 // The operations with a tick or a cross: after a failure, and after every uninstall.
@@ -114,6 +137,30 @@ void TfrmResult::ShowDetails() {
     FComponentsActionResult->SetBounds({Margin, ListTop, PageWidth - 2 * Margin, listHeight});
     FActionDetailization->SetBounds({0, 0, PageWidth, ListTop + listHeight + 8});
     FActionDetailization->SetVisible(true);
+}
+
+// The link to the connection settings, after an install or a repair of a workstation application.
+void TfrmResult::ShowConnectionPreference() {
+    const TInstallActionType action = GetInstallerCore().GetActionType();
+    if ((action != iatInstall && action != iatRepair) ||
+        !GetInstallerCore().GetInstallList().ContainsAnyOf(ArmTypeRange))
+        return;
+    // The sentence flows around the link; its end goes to the next line when the line is full.
+    const int right = PageWidth - Margin;
+    FConnectionText->FitToText(right - Margin);
+    int left = Margin + FConnectionText->Bounds().Width + LinkGap;
+    FARMConnSettings->SetBounds({left, ConnectionTextTop, 0, TextHeight});
+    FARMConnSettings->FitToText(right - left);
+    left += FARMConnSettings->Bounds().Width + LinkGap;
+    FConnectionTextEnd->FitToText(right - Margin);
+    int endTop = ConnectionTextTop;
+    if (left + FConnectionTextEnd->Bounds().Width > right) {
+        left = Margin;
+        endTop += TextHeight + 2;
+    }
+    FConnectionTextEnd->SetBounds({left, endTop, FConnectionTextEnd->Bounds().Width, TextHeight});
+    FConnectionPreference->SetBounds({0, 0, PageWidth, endTop + TextHeight + 10});
+    FConnectionPreference->SetVisible(true);
 }
 
 // One check box per outside product; a ticked one is started when the wizard finishes.
@@ -136,6 +183,17 @@ void TfrmResult::ShowThirdPartyProducts() {
     FThirdpartyProdList->SetBounds({Margin, ProductsListTop, listWidth, listHeight});
     FThirdpartyProd->SetBounds({0, 0, PageWidth, ProductsHeight + listHeight});
     FThirdpartyProd->SetVisible(true);
+}
+
+void TfrmResult::StackPanels() {
+    int top = 0;
+    for (TPanel* panel :
+         {FInstallerResult.get(), FActionDetailization.get(), FConnectionPreference.get(), FThirdpartyProd.get()}) {
+        const TBounds bounds = panel->Bounds();
+        panel->SetBounds({bounds.Left, top, bounds.Width, bounds.Height});
+        top += bounds.Height;
+    }
+    StepPanel().AlignControls();
 }
 
 void TfrmResult::EnterPage() {
@@ -165,4 +223,9 @@ void TfrmResult::SaveLog() {
                            .DefaultExt = L"xml",
                            .Filter = L"XML File (*.xml)|*.xml"});
     if (fileName) GetMainLogNode().SaveToFile(*fileName);
+}
+
+bool TfrmResult::EditConnectionSettings() {
+    if (!FConnectionDialog) FConnectionDialog = std::make_unique<TfrmConnectionPreference>(Owner().Handle());
+    return FConnectionDialog->Execute();
 }

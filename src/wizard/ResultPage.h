@@ -1,5 +1,6 @@
 // The result page, always the last: how the run ended, the operations with a tick or a cross, a
-// link that saves the run's log elsewhere, and the outside products the user may tick to have
+// link that saves the run's log elsewhere, a link to the connection settings of the workstation
+// applications just installed or repaired, and the outside products the user may tick to have
 // them started when the wizard finishes.
 #pragma once
 
@@ -14,6 +15,7 @@ class TCheckBox;
 class TCheckList;
 class THyperlinkLabel;
 class TLabel;
+class TfrmConnectionPreference;
 
 class TfrmResult : public TfrmCustomWizardStep {
 public:
@@ -29,6 +31,9 @@ public:
 
     // Asks where to save the run's log and saves the whole log document there.
     void SaveLog();
+    // Opens the connection-settings dialog, made on first use and kept for the run; whether it
+    // was closed by saving.
+    bool EditConnectionSettings();
 
     // The operations with a tick or a cross, when the details are shown.
     const TCheckList& Operations() const { return *FComponentsActionResult; }
@@ -39,7 +44,10 @@ protected:
 
 private:
     void ShowDetails();
+    void ShowConnectionPreference();
     void ShowThirdPartyProducts();
+    // The panels one under the other in their fixed order, whichever was shown first.
+    void StackPanels();
 
     std::unique_ptr<TPanel> FInstallerResult;
     std::unique_ptr<TLabel> FResultText;
@@ -48,6 +56,10 @@ private:
     std::unique_ptr<TLabel> FDetailizationTitle;
     std::unique_ptr<THyperlinkLabel> FSaveLog;
     std::unique_ptr<TCheckList> FComponentsActionResult;
+    std::unique_ptr<TPanel> FConnectionPreference;
+    std::unique_ptr<TLabel> FARMSetting, FConnectionText, FConnectionTextEnd;
+    std::unique_ptr<THyperlinkLabel> FARMConnSettings;
+    std::unique_ptr<TfrmConnectionPreference> FConnectionDialog;
     std::unique_ptr<TPanel> FThirdpartyProd;
     std::unique_ptr<TLabel> FThirdpartyProdTitle, FThirdpartyProdText;
     std::unique_ptr<TPanel> FThirdpartyProdList;

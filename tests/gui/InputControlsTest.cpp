@@ -154,6 +154,16 @@ TEST_F(SpinEditTest, ABlankBoxReadsAsZeroWhereAllowedAndAnArrowStartsFromTheMini
     EXPECT_EQ(spin.Value(), 1);
 }
 
+TEST_F(SpinEditTest, ADisabledBoxShowsItsTextAndArrowsDisabled) {
+    TSpinEdit& spin = Create({.Bounds = {10, 10, 80, 22}, .Min = 1, .Max = 65535, .Value = 1521});
+    spin.SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(FEdit));
+    EXPECT_FALSE(IsWindowEnabled(FArrows));
+    spin.SetEnabled(true);
+    EXPECT_TRUE(IsWindowEnabled(FEdit));
+    EXPECT_TRUE(IsWindowEnabled(FArrows));
+}
+
 // ---- Text box
 
 TEST_F(InputControlsTest, AMaskedBoxShowsStarsForItsText) {

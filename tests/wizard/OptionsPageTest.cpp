@@ -12,6 +12,7 @@
 #include "ConfigFixture.h"
 #include "RecordingFirewall.h"
 #include "RegisteredService.h"
+#include "UserFacts.h"
 #include "WindowInspector.h"
 #include "core/InstallerCore.h"
 #include "engines/InstallList.h"
@@ -52,21 +53,6 @@ private:
         return false;
     }
     TOperationType FKind;
-};
-
-// The machine as the system describes it, but for the user's Administrators membership.
-class TUserFacts : public ISystemFacts {
-public:
-    explicit TUserFacts(bool admin) : FAdmin(admin) { SetSystemFacts(this); }
-    ~TUserFacts() override { SetSystemFacts(nullptr); }
-    int TotalPhysicalMemoryMB() override { return GetTotalPhysicalMemoryMB(); }
-    bool IsUserAdmin() override { return FAdmin; }
-    bool IsWOW64() override { return ::IsWOW64(); }
-    bool IsDHCPEnabled() override { return ::IsDHCPEnabled(); }
-    std::uint64_t FreeDiskSpace(const std::wstring&) override { return 0; }
-
-private:
-    bool FAdmin;
 };
 
 // A TCP socket listening on the port on every address of this machine, for the life of the

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ConfigFixture.h"
+#include "RegistrySandbox.h"
 #include "StandInOperation.h"
 #include "WindowInspector.h"
 #include "ZipBuilder.h"
@@ -576,6 +577,100 @@ TEST_F(ProgressPagesTest, AnErrorLeavingAnOperationEndsTheRunAndTheUserCanStillL
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].second, L"Ви певні, що хочете припинити встановлення?");
     EXPECT_EQ(Wizard().Handle(), nullptr);
+}
+
+// ---- The connection settings of the workstation applications
+
+TEST_F(ProgressPagesTest, TheConnectionSettingsAreOfferedOnlyAfterAnApplicationWasInstalledOrRepaired) {
+    const struct {
+        TInstallActionType Action;
+        std::vector<TOperationType> Kinds;
+        const wchar_t* ActionButton;
+        bool Offered;
+    } cases[] = {
+        {iatInstall, {otFirstARM, otFirstScheme}, L"&Встановити", true},
+        {iatInstall, {otDatabase, otFirstScheme}, L"&Встановити", false},
+        {iatRepair, {otFirstARM}, L"&Вiдновити", true},
+        {iatUninstall, {otFirstARM}, L"&Видалити", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(InstallActionTypeNames().at(c.Action)));
+        if (c.Action != iatInstall) Record(L"App1");  // so that the wizard offers repair and uninstall
+        OpenWithStandIns(ServerAndSchemesTree, ServerAndSchemes());
+        GetInstallerCore().SetActionType(c.Action);
+        for (TOperationType kind : c.Kinds) GetInstallerCore().GetInstallList().AddOperation(kind);
+        GoToProgressPage(c.Action);
+        Press(c.ActionButton);
+        ASSERT_EQ(Current(), wpResult);
+        EXPECT_EQ(Shown(L"Налаштування пiдключення до сервера"), c.Offered);
+        EXPECT_EQ(Shown(L"Для налаштування зв'язку АРМ з сервером натиснiть"), c.Offered);
+        EXPECT_EQ(Shown(L"налаштувати з'єднання"), c.Offered);
+        EXPECT_EQ(Shown(L"та введiть необiхнi параметри."), c.Offered);
+    }
+}
+
+TEST_F(ProgressPagesTest, TheLinkOpensTheConnectionDialogOverTheWizardKeptWithItsValuesForTheRun) {
+    FScript.Failing = {otFirstScheme};
+    TConfigText config;
+    config.Tree = ServerAndSchemesTree;
+    config.Components = ServerAndSchemes();
+    config.Products = L"<ThirdPartyProducts><A Caption=\"Архіватор\" Executable=\"a.exe\" x64=\"False\"/>"
+                      L"</ThirdPartyProducts>";
+    Open(config, std::make_unique<TInstallList>(
+                     [this](TOperationType kind) { return std::make_unique<TScriptedOperation>(kind, FScript); }));
+    Choose(iatInstall, {otFirstARM, otFirstScheme});
+    GoToProgressPage(iatInstall);
+    Press(L"&Встановити");
+    ASSERT_EQ(Current(), wpResult);
+
+    // The panels one under the other, whichever was made visible first.
+    const auto top = [this](const std::wstring& text) {
+        const HWND control = Control(text);
+        for (const TWindowInfo& info : ChildControls(Wizard().Handle()))
+            if (info.Handle == control) return info.Rect.top;
+        return LONG{-1};
+    };
+    EXPECT_LT(top(L"Продукти встановлено"), top(L"У процесi встановлення виникли помилки"));
+    EXPECT_LT(top(L"Зберегти лог"), top(L"Налаштування пiдключення до сервера"));
+    EXPECT_LT(top(L"налаштувати з'єднання"), top(L"Встановлення сторонніх продуктів"));
+
+    HWND dialog = nullptr, owner = nullptr;
+    std::wstring caption;
+    RECT dialogRect{}, wizardRect{};
+    RunWithDriver([&] { Press(L"налаштувати з'єднання"); },
+                  [&](HWND window) {
+                      dialog = window;
+                      caption = WindowText(window);
+                      owner = GetWindow(window, GW_OWNER);
+                      GetWindowRect(window, &dialogRect);
+                      GetWindowRect(Wizard().Handle(), &wizardRect);
+                      const HWND server = ChildControls(window, L"Edit").at(0).Handle;
+                      SendMessageW(server, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"DBHOST"));
+                      for (const TWindowInfo& button : ChildControls(window, L"Button"))
+                          if (button.Text == L"&Скасувати") ClickButton(button.Handle);
+                  });
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(caption, L"Налаштування з'єднання");
+    EXPECT_EQ(owner, Wizard().Handle());
+    EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (wizardRect.left + wizardRect.right) / 2, 1);
+    EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (wizardRect.top + wizardRect.bottom) / 2, 1);
+    EXPECT_TRUE(IsWindow(Wizard().Handle()));
+    EXPECT_EQ(Current(), wpResult);
+
+    // The same dialog again, with what was typed into it; cancelled, it saved nothing.
+    HWND again = nullptr;
+    std::wstring server;
+    bool saved = true;
+    RunWithDriver([&] { saved = ResultPage().EditConnectionSettings(); },
+                  [&](HWND window) {
+                      again = window;
+                      server = WindowText(ChildControls(window, L"Edit").at(0).Handle);
+                      PostKey(window, VK_ESCAPE);
+                  });
+    EXPECT_EQ(again, dialog);
+    EXPECT_EQ(server, L"DBHOST");
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, L"Software\\Karvel"));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+norvik_test(test_connection_settings wizard/ConnectionPreferenceTest.cpp)
+add_dependencies(test_connection_settings fixture_oci)
