@@ -54,3 +54,36 @@ foreach(product ${DEMO_PRODUCTS})
   list(APPEND DEMO_ARCHIVES ${archive})
 endforeach()
 add_custom_target(demo_products ALL DEPENDS ${DEMO_ARCHIVES})
+
+# The Oracle Instant Client of the demo: the project's stand-in client library as its oci.dll, so
+# that the client installed from the medium talks to the demo's stand-in server.
+set(DEMO_CLIENT_STAGE ${CMAKE_BINARY_DIR}/demo-products/instantclient_10_2)
+set(DEMO_CLIENT_ARCHIVE ${DEMO_MEDIUM}/files/oracle/instantclient_10_2.zip)
+add_custom_command(
+  OUTPUT ${DEMO_CLIENT_ARCHIVE}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DEMO_CLIENT_STAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_CLIENT_STAGE} ${DEMO_MEDIUM}/files/oracle
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:fixture_oci> ${DEMO_CLIENT_STAGE}/oci.dll
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/products/readme.txt ${DEMO_CLIENT_STAGE}/readme.txt
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${DEMO_CLIENT_ARCHIVE}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${DEMO_CLIENT_STAGE} zip -q -X -r ${DEMO_CLIENT_ARCHIVE} .
+  DEPENDS fixture_oci ${CMAKE_SOURCE_DIR}/demo/products/readme.txt
+  COMMENT "Packing the demo Oracle client"
+  VERBATIM)
+
+# The demo's scheme packages, one per folder of demo/schemes.
+file(GLOB DEMO_SCHEMES LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/demo/schemes/*)
+set(DEMO_SCHEME_PACKAGES)
+foreach(scheme_folder ${DEMO_SCHEMES})
+  get_filename_component(scheme ${scheme_folder} NAME)
+  file(GLOB scheme_sources CONFIGURE_DEPENDS ${scheme_folder}/*)
+  set(package ${DEMO_MEDIUM}/files/scheme/${scheme}.spz)
+  add_custom_command(
+    OUTPUT ${package}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pack-scheme.sh ${scheme_folder} ${package} ${SCHEME_PACKAGE_PASSWORD}
+    DEPENDS ${scheme_sources} ${CMAKE_SOURCE_DIR}/scripts/pack-scheme.sh
+    COMMENT "Packing the demo scheme package ${scheme}"
+    VERBATIM)
+  list(APPEND DEMO_SCHEME_PACKAGES ${package})
+endforeach()
+add_custom_target(demo_oracle ALL DEPENDS ${DEMO_CLIENT_ARCHIVE} ${DEMO_SCHEME_PACKAGES})

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Starts setup.exe on the demo medium under Wine. With a display (DISPLAY set) the wizard opens
-# there for a person to use. Without one it runs on a private Xvfb and is walked as a person
-# would: an install, a repair and an uninstall, with a PNG of every page saved in the build
-# tree. The machine is photographed before the install and after the uninstall (registry, files
-# of the system drive, shell links, environment); every difference but the run logs is printed
-# and fails the demo.
+# Starts setup.exe on the demo medium under Wine. The Oracle client on the medium is the project's
+# stand-in, which keeps its server in the build tree (off the photographed drive); its SYS password
+# is the demo configuration's. With a display (DISPLAY set) the wizard opens there for a person
+# to use. Without one it runs on a private Xvfb and is walked as a person would, with a PNG of
+# every page saved in the build tree: an install of applications and the Oracle client with the
+# connection settings saved; then, with an Oracle server laid out as if installed, an install of a
+# scheme, a second look at it and its uninstall; then a repair and the uninstall of the rest. The
+# machine is photographed before the first walk and after the last (registry, files of the system
+# drive, shell links, environment); every difference but the run logs is printed and fails the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -19,6 +22,12 @@ cleanup() {
 trap cleanup EXIT
 
 echo "Demo medium: $medium"
+oracle="$BUILD_DIR/demo-oracle"
+rm -rf "$oracle" && mkdir -p "$oracle"
+printf 'SYS\tchange_on_install\tSYSDBA\r\n' > "$oracle/users"
+printf 'DBHOST:1521/NORVIK\r\n' > "$oracle/services"
+NORVIK_ORACLE_STANDIN=$(winepath -w "$oracle")
+export NORVIK_ORACLE_STANDIN
 if [ -n "${DISPLAY:-}" ]; then
   wine_prefix_ready
   (cd "$medium" && wine setup.exe) || echo "setup.exe ended with exit code $?"
@@ -31,7 +40,34 @@ rm -rf "$shots" && mkdir -p "$shots"
 snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")"; }
 snapshot "$BUILD_DIR/demo-machine-before.txt"
 walked=0
-wine "$BUILD_DIR/tools/demowalk.exe" "$(winepath -w "$medium/setup.exe")" "$(winepath -w "$shots")" || walked=$?
+walk() {
+  wine "$BUILD_DIR/tools/demowalk.exe" "$(winepath -w "$medium/setup.exe")" "$(winepath -w "$shots")" "$@" ||
+    walked=1
+}
+
+# An Oracle server as its install leaves it: the record and the home with the import utility.
+server_record='HKLM\Software\Karvel\InstalledComponents\Server'
+server_home='C:\oracle\product\10.2.0'
+lay_out_server() {
+  local home
+  home=$(winepath -u "$server_home")
+  mkdir -p "$home/BIN"
+  cp "$BUILD_DIR/tests/oracle-tools/imp.exe" "$home/BIN/imp.exe"
+  for value in "ORACLE_HOME=$server_home" "PATH=$server_home" CONNECTION_PORT=1521 SID=NORVIK \
+    'CREATED_PATH_PART=product\' ConfigVersion=2026.12-demo SERVER_TYPE=SE; do
+    wine reg add "$server_record" /v "${value%%=*}" /d "${value#*=}" /f >/dev/null
+  done
+}
+take_away_server() {
+  wine reg delete "$server_record" /f >/dev/null
+  rm -rf "$(winepath -u 'C:\oracle\product')"
+}
+
+walk install
+lay_out_server
+walk scheme scheme-again scheme-uninstall
+take_away_server
+walk repair uninstall
 snapshot "$BUILD_DIR/demo-machine-after.txt"
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] || continue
