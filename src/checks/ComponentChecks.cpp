@@ -9,6 +9,7 @@
 #include "config/ComponentProperties.h"
 #include "config/StoredObject.h"
 #include "core/InstallerCore.h"
+#include "oracle/OracleSession.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Environment.h"
 #include "util/Exceptions.h"
@@ -154,10 +155,23 @@ std::vector<std::wstring> OracleSubkeyNames() {
 // A home is taken for real when its bin folder exists.
 bool IsOracleHome(const std::wstring& path) { return !path.empty() && DirectoryExists(path + L"\\bin"); }
 
+// The look-up of a user: the name goes in as a bound variable, never into the statement's text.
+const wchar_t* const SchemeUserLookup =
+    L"begin select nvl((select 1 from dba_users u where u.username = upper(:user_name)),\r\n           0)\r\n"
+    L"  into :is_user_exists\r\n  from dual; end;";
+
 }  // namespace
 
-TInstallComponentCheck::TInstallComponentCheck()
-    : TInstallComponentCheck([](const std::wstring&) { return false; }) {}
+bool LocalSchemeUserExists(const std::wstring& userName) {
+    TOracleSession session(L"sys", GetInstallerCore().GetInstallManager().GetOracleSysPass(), L"", true);
+    TOracleVariables variables;
+    variables.SetString(L"user_name", userName);
+    variables.SetInteger(L"is_user_exists", std::nullopt);
+    session.Execute(SchemeUserLookup, &variables);
+    return variables.GetInteger(L"is_user_exists") == 1;
+}
+
+TInstallComponentCheck::TInstallComponentCheck() : TInstallComponentCheck(LocalSchemeUserExists) {}
 
 TInstallComponentCheck::TInstallComponentCheck(TSchemeUserQuery schemeUserExists) {
     const TServerProps* server = GetInstallerCore().GetParams().GetServerProps();

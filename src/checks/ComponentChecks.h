@@ -14,15 +14,20 @@
 // page sets itself.
 enum TComponentCheckResult : std::uint8_t { ccrNone = 0, ccrUnavailable = 1, ccrError = 2, ccrWarning = 3 };
 
-// Whether the local database has a user of that name.
+// Whether the local database has a user of that name; raises when the database cannot be asked.
 using TSchemeUserQuery = std::function<bool(const std::wstring& userName)>;
+
+// The local database (the default instance) asked in dba_users, as SYS in the SYSDBA role with the
+// configured SYS password.
+bool LocalSchemeUserExists(const std::wstring& userName);
 
 // The checks of every product kind, registered for the configuration and the installed products
 // of the installer core at creation.
 class TInstallComponentCheck {
 public:
-    // The scheme users are not looked up: none is found to exist.
+    // The scheme users are looked up in the local database.
     TInstallComponentCheck();
+    // The scheme users are looked up by schemeUserExists; a query that raises finds none.
     explicit TInstallComponentCheck(TSchemeUserQuery schemeUserExists);
 
     // Runs every check of the kind, in registration order: ccrNone when none objects, else the

@@ -11,6 +11,7 @@
 #include "gui/Label.h"
 #include "gui/RadioGroup.h"
 #include "gui/SpinEdit.h"
+#include "oracle/OracleProbes.h"
 #include "util/Exceptions.h"
 #include "util/Network.h"
 #include "util/SystemFacts.h"
@@ -139,16 +140,34 @@ void TDBPortBlock::ShowCheckResult(bool passed) {
                       : L"Порт " + port + L" зайнятий іншою поограмою або заблокований фаєрволом.");
 }
 
-TSysPasswordBlock::TSysPasswordBlock(TPanel& panel, TLabel& checkState)
-    : TCheckedPropertyBlock(panel), FCheckState(checkState) {}
+std::wstring BuiltInFirstSysPassword() { return NORVIK_FIRST_SYS_PASSWORD; }
 
-// Only a log-on as SYS can tell whether the password is right, and the program has no access to
-// the Oracle client yet. Until it has, the block is not offered and the configured password is
-// the one handed on.
-bool TSysPasswordBlock::Applies() { return false; }
+TSysPasswordBlock::TSysPasswordBlock(TPanel& panel, TEdit& password, TLabel& checkState, std::wstring firstTried)
+    : TCheckedPropertyBlock(panel), FPassword(password), FCheckState(checkState), FFirstTried(std::move(firstTried)) {}
 
-// A password that cannot be tried is never reported right.
-bool TSysPasswordBlock::RunCheck() { return false; }
+bool TSysPasswordBlock::Applies() {
+    const IInstallList& list = GetInstallerCore().GetInstallList();
+    return !list.ContainsAnyOf({otDatabase}) && list.ContainsAnyOf(SchemeTypeRange);
+}
+
+// The schemes are dropped and loaded with this password: it must be one that logs on, also when
+// only the first-tried password did.
+std::wstring TSysPasswordBlock::Password() const {
+    return IsVisible() && FLoggedOn ? *FLoggedOn : FPassword.Text();
+}
+
+bool TSysPasswordBlock::RunCheck() {
+    FLoggedOn.reset();
+    std::vector<std::wstring> passwords;
+    if (!FFirstTried.empty()) passwords.push_back(FFirstTried);
+    passwords.push_back(FPassword.Text());
+    for (const std::wstring& password : passwords)
+        if (CanConnectAsSysdba(L"sys", password, L"")) {
+            FLoggedOn = password;
+            return true;
+        }
+    return false;
+}
 
 void TSysPasswordBlock::ShowCheckResult(bool passed) {
     ShowResult(FCheckState, passed,
@@ -157,7 +176,7 @@ void TSysPasswordBlock::ShowCheckResult(bool passed) {
 
 // ---- The page
 
-TfrmOptions::TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner)
+TfrmOptions::TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner, std::wstring firstSysPassword)
     : TfrmCustomWizardStep(controler, owner), FIsUserAdmin(SystemFacts().IsUserAdmin()) {
     HideBevel();
     FBlockArea = std::make_unique<TPanel>(
@@ -171,7 +190,9 @@ TfrmOptions::TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner
     auto templates = std::make_unique<TDBTemplateBlock>(*FTemplatesPanel, *FDBTemplates);
     auto arm = std::make_unique<TARMBlock>(*FArmPanel, *FFirewall);
     auto port = std::make_unique<TDBPortBlock>(*FPortPanel, *FDBPort, *FDBPortCheckState);
-    auto password = std::make_unique<TSysPasswordBlock>(*FSchemePanel, *FSysPasswordCheckState);
+    auto password = std::make_unique<TSysPasswordBlock>(*FSchemePanel, *FSysPassword, *FSysPasswordCheckState,
+                                                        std::move(firstSysPassword));
+    FSysPasswordBlock = password.get();
     FCheckDBPort->OnClick = [block = port.get()] { block->Check(); };
     FCheckSysPassword->OnClick = [block = password.get()] { block->Check(); };
     FBlocks.push_back(std::move(templates));
@@ -295,4 +316,4 @@ std::wstring TfrmOptions::GetDBTemplateFileName() {
 }
 
 int TfrmOptions::GetDBPort() { return FDBPort->Value(); }
-std::wstring TfrmOptions::GetSysPassword() { return FSysPassword->Text(); }
+std::wstring TfrmOptions::GetSysPassword() { return FSysPasswordBlock->Password(); }

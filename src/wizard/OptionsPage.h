@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,25 +112,40 @@ private:
     TLabel& FCheckState;
 };
 
+// The SYS password that this build tries before the typed one (the build setting
+// ORACLE_FIRST_SYS_PASSWORD); empty: only the typed password is tried.
+std::wstring BuiltInFirstSysPassword();
+
 // The SYS password for loading schemes into a database that is already installed.
 class TSysPasswordBlock final : public TCheckedPropertyBlock {
 public:
-    TSysPasswordBlock(TPanel& panel, TLabel& checkState);
+    // firstTried, unless empty, is tried before the typed password.
+    TSysPasswordBlock(TPanel& panel, TEdit& password, TLabel& checkState, std::wstring firstTried);
 
+    // Schemes go into a database that is there already: the list holds schemes but no server.
     bool Applies() override;
+    // The password to hand on: the one that logged on in the latest check while the block
+    // applies, else the typed one.
+    std::wstring Password() const;
 
 protected:
+    // Passed when SYS logs on to the local database with the first-tried or the typed password.
     bool RunCheck() override;
     void ShowCheckResult(bool passed) override;
 
 private:
+    TEdit& FPassword;
     TLabel& FCheckState;
+    const std::wstring FFirstTried;
+    std::optional<std::wstring> FLoggedOn;
 };
 
 class TfrmOptions : public TfrmCustomWizardStep, public IWizardOptions, public IOptionsStep {
 public:
-    // Registers the page with the controller as the one that answers the options calls.
-    TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner);
+    // Registers the page with the controller as the one that answers the options calls;
+    // firstSysPassword, unless empty, is the SYS password tried before the typed one.
+    TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner,
+                std::wstring firstSysPassword = BuiltInFirstSysPassword());
     ~TfrmOptions() override;
 
     // Installing, and some block needs the page; every block is evaluated, so that each panel
@@ -148,6 +164,7 @@ public:
     // Empty while no template has been offered.
     std::wstring GetDBTemplateFileName() override;
     int GetDBPort() override;
+    // The SYS password that logged on in the latest check, else the typed one.
     std::wstring GetSysPassword() override;
     IWizardOptions& GetOptions() override { return *this; }
 
@@ -188,4 +205,5 @@ private:
 
     // In the order they are evaluated and checked.
     std::vector<std::unique_ptr<TPropertyBlock>> FBlocks;
+    TSysPasswordBlock* FSysPasswordBlock = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConfigFixture.h"
+#include "OracleStandIn.h"
 #include "RegisteredService.h"
 #include "StandInMachine.h"
 #include "checks/ComponentChecks.h"
@@ -393,10 +394,54 @@ TEST_F(ComponentChecksTest, ASchemeKindWithoutAComponentAndADatabaseThatCannotBe
     EXPECT_EQ(Check(otSecondScheme, unreachable), (TOutcome{ccrNone, L""}));
 }
 
-TEST_F(ComponentChecksTest, UntilTheDatabaseIsAskedNoSchemeUserExists) {
+TEST_F(ComponentChecksTest, WithoutAnOracleClientNoSchemeUserIsFound) {
     Load(false, true);
     EXPECT_EQ(Check(otFirstScheme), (TOutcome{ccrNone, L""}));
     EXPECT_EQ(Check(otSecondScheme), (TOutcome{ccrNone, L""}));
+}
+
+// The local database of the stand-in server, asked as SYS with the configured password ("sys").
+TEST_F(ComponentChecksTest, TheSchemeUserIsLookedUpInTheLocalDatabase) {
+    const std::wstring lookup =
+        L"SYS\tbegin select nvl((select 1 from dba_users u where u.username = upper(:user_name)),\\n           0)"
+        L"\\n  into :is_user_exists\\n  from dual; end;";
+    struct TCase {
+        const char* Name;
+        std::wstring Package;
+        std::function<void(TOracleStandIn&)> Arrange;
+        TOutcome Expected;
+        bool Asked;
+    };
+    const TCase cases[] = {
+        {"the user exists", L"SCHEME.SPZ", [](TOracleStandIn& server) { server.AddUser(L"SCHEME", L"x", false); },
+         {ccrWarning, SchemeReason(L"SCHEME")}, true},
+        {"no such user", L"SCHEME.SPZ", [](TOracleStandIn& server) { server.AddUser(L"OTHER", L"x", false); },
+         {ccrNone, L""}, true},
+        {"a name with a quote goes in whole", L"o'neil.spz",
+         [](TOracleStandIn& server) { server.AddUser(L"O'NEIL", L"x", false); }, {ccrWarning, SchemeReason(L"o'neil")},
+         true},
+        {"the server is down", L"SCHEME.SPZ",
+         [](TOracleStandIn& server) {
+             server.AddUser(L"SCHEME", L"x", false);
+             server.SetDown(12541);
+         },
+         {ccrNone, L""}, false},
+        {"SYS has another password", L"SCHEME.SPZ",
+         [](TOracleStandIn& server) {
+             server.AddUser(L"SCHEME", L"x", false);
+             server.AddUser(L"SYS", L"other", true);
+         },
+         {ccrNone, L""}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOracleStandIn server;
+        server.AddUser(L"SYS", L"sys", true);
+        c.Arrange(server);
+        Load(false, true, c.Package);
+        EXPECT_EQ(Check(otFirstScheme), c.Expected);
+        EXPECT_EQ(server.Journal(), c.Asked ? std::vector<std::wstring>{lookup} : std::vector<std::wstring>{});
+    }
 }
 
 // ---- Oracle software of another origin

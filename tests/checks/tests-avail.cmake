@@ -5,4 +5,4 @@ target_link_options(fixture_windows_kind PRIVATE -municode)
 target_link_libraries(fixture_windows_kind PRIVATE norvik)
 
 norvik_test(test_component_checks checks/WindowsTypeTest.cpp checks/ComponentChecksTest.cpp)
-add_dependencies(test_component_checks fixture_service fixture_windows_kind)
+add_dependencies(test_component_checks fixture_service fixture_windows_kind fixture_oci)

@@ -21,6 +21,7 @@ public:
     // The folder of the stand-in oci.dll.
     static std::wstring LibraryFolder();
 
+    // A user added again takes the new password and right.
     void AddUser(const std::wstring& name, const std::wstring& password, bool sysdba);
     bool HasUser(const std::wstring& name) const;
     // Every log-on fails with that Oracle error code (12541: no listener).

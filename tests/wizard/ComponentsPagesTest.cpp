@@ -14,6 +14,7 @@
 #include "../checks/StandInMachine.h"
 #include "CheckTreeInput.h"
 #include "ConfigFixture.h"
+#include "OracleStandIn.h"
 #include "StandInOperation.h"
 #include "WindowInspector.h"
 #include "config/ConfigElements.h"
@@ -326,6 +327,24 @@ TEST_F(ComponentsPageTest, AServerInstalledByThisInstallerLetsSchemesBeTickedDir
         << "no server, no Instant Client";
     ClickBox(L"Кадри");
     EXPECT_TRUE(Ticked(L"Кадри"));
+}
+
+TEST_F(ComponentsPageTest, ASchemeWhoseUserTheServerHasAlreadyIsOfferedWithAWarning) {
+    Install(L"Server");
+    TOracleStandIn server;
+    server.AddUser(L"SYS", L"sys", true);  // the configured SYS password
+    Open(iatInstall);
+    EXPECT_EQ(Details(L"Облік"), L"Облік\r\n\r\n") << "no user SCHEME yet";
+
+    server.AddUser(L"SCHEME", L"x", false);  // both schemes are packed as scheme.spz
+    Open(iatInstall);
+    const std::wstring warning =
+        L"Попередження:\r\n\r\nНа серверi вже встановлено схему \"scheme\", дана схема не постачалась у складi "
+        L"продуктiв iнсталятора. При встановленнi схему буде видалено.";
+    EXPECT_EQ(Details(L"Облік"), L"Облік\r\n\r\n\r\n\r\n" + warning);
+    EXPECT_EQ(Details(L"Кадри"), L"Кадри\r\n\r\n\r\n\r\n" + warning);
+    ClickBox(L"Облік");
+    EXPECT_TRUE(Ticked(L"Облік")) << "a warning does not keep the scheme from being installed";
 }
 
 TEST_F(ComponentsPageTest, AServerOfTheOldInstallerKeepsTheSchemesAway) {

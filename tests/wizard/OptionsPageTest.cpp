@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ConfigFixture.h"
+#include "OracleStandIn.h"
 #include "RecordingFirewall.h"
 #include "RegisteredService.h"
 #include "UserFacts.h"
@@ -134,6 +136,8 @@ const std::vector<std::pair<std::wstring, std::wstring>> ThreeTemplates = {
 
 class OptionsPageTest : public TConfigFixture {
 protected:
+    // The local database takes the configured SYS password ("sys") unless a test says otherwise.
+    OptionsPageTest() { FServer.AddUser(L"SYS", L"sys", true); }
     ~OptionsPageTest() override { Application().DestroyMainForm(); }
 
     // Opens the wizard on the configuration with these operations in the install list and follows
@@ -151,7 +155,7 @@ protected:
         TfrmMainSetupWizard& wizard = *window;
         Application().SetMainForm(std::move(window));
         wizard.AttachControler(ConfiguredWizardSettings(GetInstallerCore().GetParams()),
-                               [&wizard](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
+                               [this, &wizard](TWizardPages page, TWizardControler& controler) -> std::unique_ptr<TWizardStep> {
                                    if (page == wpResult) return std::make_unique<TLastPage>(controler, wizard);
                                    // The install list is the test's: no component page rebuilds it.
                                    if (page == wpComponents || page == wpComponentsRepair || page == wpComponentsUninstall)
@@ -160,6 +164,8 @@ protected:
                                    if (page == wpProgressInstall) return nullptr;
                                    // The listed operations have no folders for the install-path page to check.
                                    if (page == wpDirectorySelect) return nullptr;
+                                   if (page == wpOptions && FFirstSysPassword)
+                                       return std::make_unique<TfrmOptions>(controler, wizard, *FFirstSysPassword);
                                    return CreateWizardStep(page, controler, wizard);
                                });
         wizard.Show();
@@ -217,7 +223,25 @@ protected:
     }
     void Press(const std::wstring& button) { Click(Control(button)); }
 
+    // The masked SYS password box.
+    HWND PasswordBox() const {
+        for (const TWindowInfo& control : ChildControls(Wizard().Handle(), L"Edit"))
+            if (GetWindowLongW(control.Handle, GWL_STYLE) & ES_PASSWORD) return control.Handle;
+        ADD_FAILURE() << "no password box";
+        return nullptr;
+    }
+    // Types the text over what the box held, key by key.
+    void Type(HWND box, const std::wstring& text) {
+        SetFocus(box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        for (wchar_t c : text) PostMessageW(box, WM_CHAR, c, 1);
+        ProcessMessagesAsTheProgram();
+    }
+
     TInstallerWindows FWindows;
+    TOracleStandIn FServer;
+    // The SYS password the page tries first; unset: the build's.
+    std::optional<std::wstring> FFirstSysPassword;
 };
 
 TEST_F(OptionsPageTest, TheTemplateChoiceKeepsOneItemPerTemplateAndTheUsersChoiceAcrossVisits) {
@@ -416,15 +440,76 @@ TEST_F(OptionsPageTest, TheUsualPortTakenShowsThePortToChooseAndNextWaitsForAFre
     EXPECT_EQ(ShownTitles(), std::vector<std::wstring>{TemplatesTitle}) << "the usual port free: no port to choose";
 }
 
-TEST_F(OptionsPageTest, TheSysPasswordIsMaskedAndItsBlockWaitsForTheDatabaseLogOn) {
+const wchar_t* const SysRefused = L"Неможливо підключитись під адміністратором БД";
+const wchar_t* const SysAccepted = L"Введений пароль головного користувача вірний";
+
+TEST_F(OptionsPageTest, TheSysPasswordIsMaskedAndShowsAboveTheApplicationsWhenItDoesNotLogOn) {
+    FServer.AddUser(L"SYS", L"other", true);
     Open(Configuration(ThreeTemplates), {otFirstScheme, otFirstARM});
     ASSERT_EQ(Current(), wpOptions);
-    EXPECT_EQ(ShownTitles(), std::vector<std::wstring>{ArmTitle});
-    HWND password = nullptr;
-    for (const TWindowInfo& control : ChildControls(Wizard().Handle(), L"Edit"))
-        if (control.Text == L"sys") password = control.Handle;
+    EXPECT_EQ(ShownTitles(), (std::vector<std::wstring>{SchemeTitle, ArmTitle}));
+    HWND password = PasswordBox();
     ASSERT_NE(password, nullptr);
+    EXPECT_EQ(WindowText(password), L"sys") << "the configured password";
     EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), L'*');
+    EXPECT_EQ(UI().GetSysPassword(), L"sys");
+}
+
+TEST_F(OptionsPageTest, AWrongSysPasswordKeepsThePageUntilOneThatLogsOnIsTyped) {
+    FServer.AddUser(L"SYS", L"Right42", true);
+    Open(Configuration(ThreeTemplates), {otFirstScheme});
+    ASSERT_EQ(Current(), wpOptions);
+    EXPECT_EQ(ShownTitles(), std::vector<std::wstring>{SchemeTitle});
+    EXPECT_FALSE(Shown(SysRefused)) << "the automatic check shows nothing";
+
+    Press(L"&Далі");
+    EXPECT_EQ(Current(), wpOptions);
+    EXPECT_EQ(ShownResult(SysRefused), std::make_pair(std::wstring(SysRefused), RGB(255, 0, 0)));
+
+    Type(PasswordBox(), L"Right42");
+    Press(L"Перевірити");
+    EXPECT_EQ(ShownResult(SysAccepted), std::make_pair(std::wstring(SysAccepted), RGB(0, 128, 0)));
+    Type(PasswordBox(), L"Wrong");
+    Press(L"Перевірити");
+    EXPECT_EQ(ShownResult(SysRefused), std::make_pair(std::wstring(SysRefused), RGB(255, 0, 0)))
+        << "each check runs afresh";
+    Press(L"&Далі");
+    EXPECT_EQ(Current(), wpOptions);
+
+    Type(PasswordBox(), L"Right42");
+    Press(L"&Далі");
+    EXPECT_EQ(Current(), wpResult);
+    EXPECT_EQ(UI().GetSysPassword(), L"Right42");
+}
+
+TEST_F(OptionsPageTest, TheFirstTriedSysPasswordComesBeforeTheTypedOne) {
+    const struct {
+        const char* Name;
+        std::wstring FirstTried, ServerPassword;
+        TWizardPages Page;
+        std::wstring HandedOn;
+    } cases[] = {
+        {"none, the configured one logs on", L"", L"sys", wpResult, L"sys"},
+        {"none, the configured one is refused", L"", L"other", wpOptions, L"sys"},
+        {"the first-tried logs on", L"42", L"42", wpResult, L"42"},
+        {"the first-tried is refused, the configured one logs on", L"42", L"sys", wpResult, L"sys"},
+        {"both refused", L"42", L"other", wpOptions, L"sys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FFirstSysPassword = c.FirstTried;
+        FServer.AddUser(L"SYS", c.ServerPassword, true);
+        Open(Configuration(ThreeTemplates), {otFirstScheme});
+        EXPECT_EQ(Current(), c.Page);
+        EXPECT_EQ(UI().GetSysPassword(), c.HandedOn) << "the password that logs on is handed on";
+        if (c.Page == wpOptions) EXPECT_EQ(WindowText(PasswordBox()), L"sys") << "the first-tried one is never shown";
+    }
+}
+
+TEST_F(OptionsPageTest, WithTheServerInTheListNoSysPasswordIsAsked) {
+    FServer.AddUser(L"SYS", L"other", true);
+    Open(Configuration({{L"Єдиний", L"only.dbt"}}), {otDatabase, otFirstScheme});
+    EXPECT_EQ(Current(), wpResult) << "the new server takes the configured password";
     EXPECT_EQ(UI().GetSysPassword(), L"sys");
 }
 

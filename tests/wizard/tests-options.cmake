@@ -1,2 +1,2 @@
 norvik_test(test_options_page wizard/OptionsPageTest.cpp)
-add_dependencies(test_options_page fixture_service)
+add_dependencies(test_options_page fixture_service fixture_oci)
