@@ -502,7 +502,9 @@ TEST_F(OptionsPageTest, TheFirstTriedSysPasswordComesBeforeTheTypedOne) {
         Open(Configuration(ThreeTemplates), {otFirstScheme});
         EXPECT_EQ(Current(), c.Page);
         EXPECT_EQ(UI().GetSysPassword(), c.HandedOn) << "the password that logs on is handed on";
-        if (c.Page == wpOptions) EXPECT_EQ(WindowText(PasswordBox()), L"sys") << "the first-tried one is never shown";
+        if (c.Page == wpOptions) {
+            EXPECT_EQ(WindowText(PasswordBox()), L"sys") << "the first-tried one is never shown";
+        }
     }
 }
 
