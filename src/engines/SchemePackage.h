@@ -119,8 +119,6 @@ class TScriptList {
 public:
     size_t Count() const { return FItems.size(); }
     TAbstractSchemePackageItem& Items(size_t index) const { return *FItems.at(index); }
-    void Add(std::unique_ptr<TAbstractSchemePackageItem> item) { FItems.push_back(std::move(item)); }
-    void Clear() { FItems.clear(); }
     // The index of the first item with exactly that FileName (letter case counts), or -1.
     int IndexOf(const std::wstring& fileName) const;
 
