@@ -262,7 +262,8 @@ bool TCustomInstall::RunSqlScript(const std::wstring& text, const std::wstring& 
         TFakeProgressHelper::Step();
         AddLogNode(std::make_unique<TOracleScriptLogNode>(session->UserName(), command, nullptr));
     };
-    const bool succeeded = RunSqlScriptCommands(*session, text, variables, std::wstring(SecretMask), events, placeholders);
+    const bool succeeded =
+        RunSqlScriptCommands(*session, text, variables, std::wstring(SecretMask), events, placeholders);
     session.reset();
     simulation.Finish();
     return succeeded;

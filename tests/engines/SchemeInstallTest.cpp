@@ -58,7 +58,8 @@ std::string PackagePassword() { return EncodeText(NORVIK_SCHEME_PACKAGE_PASSWORD
 
 TZipBuilder Package(const std::vector<TPackageFile>& files, const std::string& password = PackagePassword()) {
     TZipBuilder archive;
-    for (const TPackageFile& file : files) archive.Add({.Name = file.Name, .Content = file.Content, .Password = password});
+    for (const TPackageFile& file : files)
+        archive.Add({.Name = file.Name, .Content = file.Content, .Password = password});
     return archive;
 }
 
@@ -85,7 +86,8 @@ protected:
         SetEnvironmentVariableW(L"TEMP", TempFolder().c_str());
         TConfigText config;
         config.Tree = L"<Node Components=\"TServerProps TScheme1Props\"/>";
-        config.Components = ServerElement(L"Сервер", ServerKey, false) + SchemeElement(L"Scheme1Props", L"Облік", SchemeKey);
+        config.Components =
+            ServerElement(L"Сервер", ServerKey, false) + SchemeElement(L"Scheme1Props", L"Облік", SchemeKey);
         config.Extra = L"<Oracle><ManagementScripts><DropSchema>drop user &amp;1 cascade;\r\n</DropSchema>"
                        L"</ManagementScripts></Oracle>";
         Load(config);
@@ -170,7 +172,8 @@ TEST_F(SchemeInstallTest, TheItemsRunInTheirOrderAsTheirUsersAndTheSchemeIsRecor
     EXPECT_EQ(import.at(L"GRANTS"), L"N");
     EXPECT_EQ(ExtractFileName(import.at(L"FILE")), L"scott.dmp");
     EXPECT_EQ(import.at(L"LOG"), LogFolder() + L"import_SCOTT.log");
-    EXPECT_THAT(ReadBytes(LogFolder() + L"import_SCOTT.log"), HasSubstr("Import terminated successfully without warnings."));
+    EXPECT_THAT(ReadBytes(LogFolder() + L"import_SCOTT.log"),
+                HasSubstr("Import terminated successfully without warnings."));
 
     EXPECT_EQ(RecordedLogin(), L"SCOTT");
     EXPECT_EQ(ReadInstalledValue(SchemeKey, L"ConfigVersion"), L"1.0");
@@ -235,7 +238,8 @@ TEST_F(SchemeInstallTest, APackageThatCannotBeUsedChangesNothing) {
         {"missing", std::nullopt, "", L"Не вдалося відкрити ZIP-архів"},
         {"not a ZIP archive", std::nullopt, "MZ not an archive", L"не є ZIP-архівом"},
         {"another password", Package(StandardPackage(), "other"), "", L"невірний пароль"},
-        {"no SchemeParams.ini", Package(Without(StandardPackage(), "SchemeParams.ini")), "", L"немає файлу SchemeParams.ini"},
+        {"no SchemeParams.ini", Package(Without(StandardPackage(), "SchemeParams.ini")), "",
+         L"немає файлу SchemeParams.ini"},
         {"no SCHEME_INFO",
          Package({{"SchemeParams.ini", "[scheme_inf]\r\nLogin=SCOTT\r\n[owner]\r\nFileName=owner.sql\r\n"},
                   {"owner.sql", "select 1 from dual;"}}),
