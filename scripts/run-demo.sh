@@ -52,7 +52,7 @@ lay_out_server() {
   local home
   home=$(winepath -u "$server_home")
   mkdir -p "$home/BIN"
-  cp "$BUILD_DIR/tests/oracle-tools/imp.exe" "$home/BIN/imp.exe"
+  cp "$BUILD_DIR/tests/imp/imp.exe" "$home/BIN/imp.exe"
   for value in "ORACLE_HOME=$server_home" "PATH=$server_home" CONNECTION_PORT=1521 SID=NORVIK \
     'CREATED_PATH_PART=product\' ConfigVersion=2026.12-demo SERVER_TYPE=SE; do
     wine reg add "$server_record" /v "${value%%=*}" /d "${value#*=}" /f >/dev/null

@@ -118,6 +118,11 @@ IUI& TInstallManager::GetUI() {
     return *FUI;
 }
 
+IUserPrompt& TInstallManager::GetPrompt() {
+    Assert(FWindows != nullptr);
+    return FWindows->Prompt();
+}
+
 // --- TInstallerCore ----------------------------------------------------------------------
 
 TInstallerCore::~TInstallerCore() {

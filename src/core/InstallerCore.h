@@ -44,6 +44,8 @@ public:
     virtual std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const = 0;
     // The main window's IUI, fetched on the first call and kept.
     virtual IUI& GetUI() = 0;
+    // What the engines tell the user (the wizard's message dialogs).
+    virtual IUserPrompt& GetPrompt() = 0;
 };
 
 class IInstallerCore {
@@ -94,6 +96,7 @@ public:
     std::wstring GetOperationTypeCaption(TOperationType type) const override;
     std::wstring GetEventScript(TOperationType type, TInstallEventType event, std::wstring script) const override;
     IUI& GetUI() override;
+    IUserPrompt& GetPrompt() override;
 
 protected:
     IInstallerWindows* FWindows = nullptr;

@@ -11,7 +11,6 @@
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 #include "util/Text.h"
-#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -51,19 +50,6 @@ private:
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> FSaved;
 };
 
-// A temporary file, deleted with the object.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(std::wstring path) : FPath(std::move(path)) {}
-    ~TTemporaryFile() { DeleteFileW(FPath.c_str()); }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-    const std::wstring& Path() const { return FPath; }
-
-private:
-    std::wstring FPath;
-};
-
 // The simulated progress of one command: started with the object and stopped, the bar at its
 // target, by Finish; a command that raised stops it with the object.
 class TSimulatedProgressRun {
@@ -88,19 +74,6 @@ public:
 private:
     bool FFinished = false;
 };
-
-// The whole content of a text file in the ANSI code page; nothing when it cannot be read.
-std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
-    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size)) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
-    bytes.resize(read);
-    return DecodeText(bytes, CP_ACP);
-}
 
 // The log entry of one command of a SQL script: the session's user, the command as shown (its
 // secrets masked) and, when it failed, Oracle's message.
@@ -265,7 +238,8 @@ int TCustomInstall::RunCommand(const std::wstring& cmdLine, int target, const st
 
 bool TCustomInstall::RunSqlScript(const std::wstring& text, const std::wstring& user,
                                   const std::vector<TSubstitutionValue>& params, const std::wstring& caption,
-                                  int target, const std::wstring& password) {
+                                  int target, const std::wstring& password,
+                                  const std::vector<TTextPlaceholder>& placeholders) {
     ReportStep(caption);
     TSimulatedProgressRun simulation(target, UI());
     std::optional<TOracleSession> session;
@@ -288,7 +262,8 @@ bool TCustomInstall::RunSqlScript(const std::wstring& text, const std::wstring& 
         TFakeProgressHelper::Step();
         AddLogNode(std::make_unique<TOracleScriptLogNode>(session->UserName(), command, nullptr));
     };
-    const bool succeeded = RunSqlScriptCommands(*session, text, variables, std::wstring(SecretMask), events);
+    const bool succeeded =
+        RunSqlScriptCommands(*session, text, variables, std::wstring(SecretMask), events, placeholders);
     session.reset();
     simulation.Finish();
     return succeeded;

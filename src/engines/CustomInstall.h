@@ -74,12 +74,14 @@ protected:
 
     // Runs the SQL script on the local default database as the user (in the SYSDBA role when the
     // user is SYS, in any letter case), the bar creeping towards target meanwhile; &1, &2, ... in
-    // the script stand for params in order, and a secret one is masked in the log. Each command
-    // goes into an "OracleCommand" entry, a failed one first into an "OracleCommandERROR" entry
-    // with Oracle's message too; a failure does not stop the script and nothing is committed on
-    // its own. False when the log-on failed (an "ExecuteSQL" entry, nothing run) or a command failed.
+    // the script stand for params in order, then each placeholder for its value, and a secret one
+    // is masked in the log. Each command goes into an "OracleCommand" entry, a failed one first
+    // into an "OracleCommandERROR" entry with Oracle's message too; a failure does not stop the
+    // script and nothing is committed on its own. False when the log-on failed (an "ExecuteSQL"
+    // entry, nothing run) or a command failed.
     bool RunSqlScript(const std::wstring& text, const std::wstring& user, const std::vector<TSubstitutionValue>& params,
-                      const std::wstring& caption, int target, const std::wstring& password);
+                      const std::wstring& caption, int target, const std::wstring& password,
+                      const std::vector<TTextPlaceholder>& placeholders = {});
 
     // The record of the kind's product in the installed-product registry.
     void WriteRegistryValues(TOperationType kind, const std::vector<std::wstring>& names,

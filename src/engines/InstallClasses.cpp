@@ -4,6 +4,7 @@
 
 #include "core/InstallerCore.h"
 #include "engines/ArchiveInstall.h"
+#include "engines/SchemeInstall.h"
 #include "util/Exceptions.h"
 
 namespace {
@@ -26,14 +27,15 @@ std::unique_ptr<TCustomInstall> CreateWith(TInstallClass installClass, TOperatio
 // server engines are not part of the program yet.
 constexpr std::array<TInstallClass, 2> ServerInstallClasses = {nullptr, nullptr};
 
-// By kind, the server's by its edition; the schemes' engine is not part of the program yet.
+// By kind, the server's by its edition.
 constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {
     nullptr,                                       // otNone
     nullptr,                                       // otDatabase: ServerInstallClasses
     Create<TInstantClientInstall>,                 // otInstantClient
     Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>,
     Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>,  // otFirstARM .. otARM7
-    nullptr, nullptr, nullptr, nullptr, nullptr,   // otFirstScheme .. otScheme5
+    Create<TSchemeInstall>, Create<TSchemeInstall>, Create<TSchemeInstall>,
+    Create<TSchemeInstall>, Create<TSchemeInstall>,  // otFirstScheme .. otScheme5
     Create<TArmInstall>, Create<TArmInstall>, Create<TArmInstall>,
     Create<TArmInstall>, Create<TArmInstall>,      // otVideo1 .. otVideo5
 };

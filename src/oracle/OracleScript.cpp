@@ -183,11 +183,22 @@ TSubstitutedCommand SubstituteVariables(const std::wstring& text, const TSubstit
     return result;
 }
 
+void FillPlaceholders(TSubstitutedCommand& command, const std::vector<TTextPlaceholder>& placeholders,
+                      const std::wstring& mask) {
+    for (const TTextPlaceholder& placeholder : placeholders) {
+        command.Text = MultiReplace(command.Text, {placeholder.Placeholder}, {placeholder.Value.Value});
+        command.Shown = MultiReplace(command.Shown, {placeholder.Placeholder},
+                                     {placeholder.Value.Secret ? mask : placeholder.Value.Value});
+    }
+}
+
 bool RunSqlScriptCommands(TOracleSession& session, const std::wstring& script, const TSubstitutionVariables& variables,
-                          const std::wstring& mask, const TSqlScriptEvents& events) {
+                          const std::wstring& mask, const TSqlScriptEvents& events,
+                          const std::vector<TTextPlaceholder>& placeholders) {
     bool succeeded = true;
     for (const TSqlScriptCommand& command : SplitSqlScript(script)) {
-        const TSubstitutedCommand substituted = SubstituteVariables(command.Text, variables, mask);
+        TSubstitutedCommand substituted = SubstituteVariables(command.Text, variables, mask);
+        FillPlaceholders(substituted, placeholders, mask);
         try {
             session.Execute(substituted.Text);
         } catch (const EOracleError& error) {

@@ -43,6 +43,18 @@ struct TSubstitutedCommand {
 TSubstitutedCommand SubstituteVariables(const std::wstring& text, const TSubstitutionVariables& variables,
                                         const std::wstring& mask);
 
+// A text that stands for a value in a script, replaced wherever it occurs (letter case counts)
+// after the substitution variables are filled in, so that a value never reads as a variable
+// reference; a secret value is shown masked.
+struct TTextPlaceholder {
+    std::wstring Placeholder;
+    TSubstitutionValue Value;
+};
+
+// Replaces the placeholders in the command's text to run and its text to show, in list order.
+void FillPlaceholders(TSubstitutedCommand& command, const std::vector<TTextPlaceholder>& placeholders,
+                      const std::wstring& mask);
+
 // What a script run reports about each command.
 struct TSqlScriptEvents {
     // After every command, whether it failed or not.
@@ -51,7 +63,9 @@ struct TSqlScriptEvents {
     std::function<void(const TSubstitutedCommand&, const EOracleError&)> OnError;
 };
 
-// Runs the script's commands in the session one by one; true when none failed. Nothing is
-// committed on its own.
+// Runs the script's commands in the session one by one, their variables and then their placeholders
+// filled in; true when none failed. The script is split before anything is filled in, so no value
+// changes where a command ends. Nothing is committed on its own.
 bool RunSqlScriptCommands(TOracleSession& session, const std::wstring& script, const TSubstitutionVariables& variables,
-                          const std::wstring& mask, const TSqlScriptEvents& events);
+                          const std::wstring& mask, const TSqlScriptEvents& events,
+                          const std::vector<TTextPlaceholder>& placeholders = {});

@@ -193,3 +193,17 @@ void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& 
 void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned codePage) {
     SaveLinesToFile(path, {text}, codePage);
 }
+
+std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
+    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    bytes.resize(read);
+    return DecodeText(bytes, CP_ACP);
+}
+
+TTemporaryFile::~TTemporaryFile() { DeleteFileW(FPath.c_str()); }

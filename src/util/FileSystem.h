@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The full path of the running program's file.
@@ -52,3 +54,18 @@ std::wstring GetTempFolder(bool withSeparator);
 void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines, unsigned codePage = 0);
 // SaveLinesToFile of the single line text.
 void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned codePage = 0);
+// The whole content of a text file in the ANSI code page; nothing when it cannot be read.
+std::optional<std::wstring> ReadTextFile(const std::wstring& path);
+
+// A temporary file, deleted with the object.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(std::wstring path) : FPath(std::move(path)) {}
+    ~TTemporaryFile();
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    const std::wstring& Path() const { return FPath; }
+
+private:
+    std::wstring FPath;
+};

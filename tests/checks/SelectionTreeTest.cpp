@@ -12,6 +12,7 @@
 #include "checks/SelectionTree.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/InstallClasses.h"
+#include "engines/SchemeInstall.h"
 
 namespace {
 
@@ -278,9 +279,9 @@ TEST_F(SelectionInstallClassTest, KindsWithoutAnInstallClassAreNeverAvailable) {
     config.Components = ArmElement(L"Arm1Props", L"Програма", L"App") + SchemeElement(L"Scheme1Props", L"Схема", L"Scheme") +
                         ServerElement(L"Сервер", L"Server", false);
     Load(config);
-    for (const TOperationType kind : {otInstantClient, otFirstARM, otARM7, otVideo1, otVideo5})
+    for (const TOperationType kind : {otInstantClient, otFirstARM, otARM7, otFirstScheme, otScheme5, otVideo1, otVideo5})
         EXPECT_TRUE(HasInstallClass(kind)) << "kind " << kind;
-    for (const TOperationType kind : {otNone, otDatabase, otFirstScheme, otScheme5})
+    for (const TOperationType kind : {otNone, otDatabase})
         EXPECT_FALSE(HasInstallClass(kind)) << "kind " << kind;
 
     TMemoryTree tree;
@@ -290,24 +291,29 @@ TEST_F(SelectionInstallClassTest, KindsWithoutAnInstallClassAreNeverAvailable) {
     TTreeComponent& scheme = tree.AddProduct(list, group, otFirstScheme, L"Схема");
     TTreeComponent& server = tree.AddProduct(list, group, otDatabase, L"Сервер");
     EXPECT_NE(dynamic_cast<TArmInstall*>(app.Install()), nullptr);
-    EXPECT_EQ(scheme.Install(), nullptr);
+    EXPECT_NE(dynamic_cast<TSchemeInstall*>(scheme.Install()), nullptr);
     EXPECT_EQ(server.Install(), nullptr);
     EXPECT_EQ(server.State(), esAvailable) << "until the page marks them";
 
     list.MarkProductsWithoutInstallClass();
     EXPECT_EQ(app.State(), esAvailable);
+    EXPECT_EQ(scheme.State(), esAvailable);
     EXPECT_EQ(server.State(), esUnavailable);
     EXPECT_EQ(server.GetDetails(), L"\r\n\r\nЕлемент недоступний для встановлення за причинами:\r\n\r\n" +
                                        std::wstring(NoInstallClassMessage));
 
-    list.SetMessages(SchemeTypeRange, L"схема вже є");
-    list.SetStates(SchemeTypeRange, esAvailable);
-    EXPECT_EQ(scheme.State(), esUnavailable) << "no state makes it available";
-    EXPECT_EQ(scheme.Messages(), NoInstallClassMessage);
+    const TOperationsTypeSet serverKind = TOperationsTypeSet::Range(otDatabase, otDatabase);
+    list.SetMessages(serverKind, L"сервер уже є");
+    list.SetStates(serverKind, esAvailable);
+    EXPECT_EQ(server.State(), esUnavailable) << "no state makes it available";
+    EXPECT_EQ(server.Messages(), NoInstallClassMessage);
     app.SetState(esUnavailable);
+    EXPECT_EQ(tree.Group(group).State(), esAvailable) << "the scheme still may be installed";
+    list.SetMessages(SchemeTypeRange, L"схема вже є");
+    list.SetStates(SchemeTypeRange, esUnavailable);
     EXPECT_EQ(tree.Group(group).State(), esUnavailable);
-    EXPECT_EQ(tree.Group(group).Messages(), L"- Програма:\r\n\r\n\r\n - Схема:\r\n" + std::wstring(NoInstallClassMessage) +
-                                                L"\r\n\r\n - Сервер:\r\n" + NoInstallClassMessage);
+    EXPECT_EQ(tree.Group(group).Messages(), L"- Програма:\r\n\r\n\r\n - Схема:\r\nсхема вже є\r\n\r\n - Сервер:\r\n" +
+                                                std::wstring(NoInstallClassMessage));
 }
 
 }  // namespace

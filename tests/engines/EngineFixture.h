@@ -31,7 +31,7 @@ public:
     void AddNote(const std::wstring&) override {}
     std::wstring GetDBTemplateFileName() override { return {}; }
     int GetDBPort() override { return 0; }
-    std::wstring GetSysPassword() override { return {}; }
+    std::wstring GetSysPassword() override { return SysPassword; }
     // The component's DefaultInstallPath, as the wizard answers.
     std::wstring GetDefaultInstallPath(TOperationType type) override;
     IWizardOptions& GetOptions() override { return *this; }
@@ -49,6 +49,7 @@ public:
     std::vector<std::wstring> Texts() const;
 
     int Percent = 0;
+    std::wstring SysPassword;  // as entered on the options page
     std::vector<TProgressCall> Calls;
     bool AllUsers = false, Desktop = false, StartMenu = false, Firewall = false;
 };

@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/InstallClasses.h"
+#include "engines/SchemeInstall.h"
 #include "util/Exceptions.h"
 
 using testing::ElementsAre;
@@ -156,16 +157,17 @@ TEST_F(InstallClassesTest, EachKindGetsItsInstallClassAndKindsWithoutOneAreCalle
     Load(config);
     GetInstallerCore().SetActionType(iatInstall);
     TInstallList list;
-    for (TOperationType kind : {otVideo5, otInstantClient, otFirstARM}) list.AddOperation(kind);
-    ASSERT_EQ(list.Count(), 3u);
+    for (TOperationType kind : {otVideo5, otInstantClient, otFirstScheme, otFirstARM}) list.AddOperation(kind);
+    ASSERT_EQ(list.Count(), 4u);
     EXPECT_NE(dynamic_cast<TInstantClientInstall*>(list.FindOperation(otInstantClient)), nullptr);
+    EXPECT_NE(dynamic_cast<TSchemeInstall*>(list.FindOperation(otFirstScheme)), nullptr);
     EXPECT_NE(dynamic_cast<TArmInstall*>(list.FindOperation(otFirstARM)), nullptr);
     EXPECT_NE(dynamic_cast<TArmInstall*>(list.FindOperation(otVideo5)), nullptr);
     dynamic_cast<TCustomInstall&>(*list.FindOperation(otFirstARM)).LogText(L"запис", L"");
     EXPECT_EQ(LastOperationEntry().GetName(), L"TArmInstall");
     EXPECT_EQ(LastOperationEntry().GetValue(), L"Програма");
 
-    for (TOperationType kind : {otNone, otFirstScheme, otDatabase})
+    for (TOperationType kind : {otNone, otDatabase})
         EXPECT_THROW(CreateInstallByType(kind), EAssertionFailed) << "kind " << kind;
 }
 

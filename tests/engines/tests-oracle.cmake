@@ -1,2 +1,4 @@
 norvik_test(test_sql_script engines/EngineFixture.cpp engines/SqlScriptTest.cpp)
 add_dependencies(test_sql_script fixture_oci)
+norvik_test(test_scheme_install engines/EngineFixture.cpp engines/SchemePackageTest.cpp engines/SchemeInstallTest.cpp)
+add_dependencies(test_scheme_install fixture_oci standin_imp)

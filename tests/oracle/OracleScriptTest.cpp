@@ -84,6 +84,22 @@ TEST(SqlScriptSubstitution, VariablesAreFilledInAndSecretsShownMasked) {
     }
 }
 
+TEST(SqlScriptRun, PlaceholdersAreFilledInAfterTheScriptIsSplitAndItsVariablesFilled) {
+    TOracleStandIn server;
+    TOracleSession session(L"sys", L"manager", L"", true);
+    std::vector<std::wstring> shown;
+    TSqlScriptEvents handlers;
+    handlers.AfterCommand = [&](const TSubstitutedCommand& command) { shown.push_back(command.Shown); };
+    // A value with a terminator and a variable reference in it stays a value.
+    const std::wstring script =
+        L"create user &1 identified by %PASSWORD%;\r\ngrant connect to %SCHEME%;\r\n";
+    EXPECT_TRUE(RunSqlScriptCommands(session, script, {{L"1", {L"S1"}}}, L"******", handlers,
+                                     {{L"%PASSWORD%", {L"p;&1", true}}, {L"%SCHEME%", {L"S1"}}}));
+    EXPECT_THAT(shown, ElementsAre(L"create user S1 identified by ******", L"grant connect to S1"));
+    EXPECT_THAT(server.Journal(),
+                ElementsAre(L"SYS\tcreate user S1 identified by p;&1", L"SYS\tgrant connect to S1"));
+}
+
 TEST(SqlScriptRun, EveryCommandRunsInTurnWithItsEventsAndAFailureDoesNotStopTheRest) {
     TOracleStandIn server;
     server.FailStatements(1950, L"quota");

@@ -50,6 +50,8 @@ void TOracleStandIn::FailStatements(int code, const std::wstring& text) {
     Append(L"failures", std::to_wstring(code) + L"\t" + text);
 }
 
+void TOracleStandIn::FailImport(int exitCode) { WriteBytes(FState / L"impfail", std::to_string(exitCode)); }
+
 std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }
 
 void TOracleStandIn::Append(const wchar_t* file, const std::wstring& line) const {

@@ -30,6 +30,8 @@ public:
     void AddService(const std::wstring& connectString);
     // A statement that holds the text fails with ORA-code.
     void FailStatements(int code, const std::wstring& text);
+    // The stand-in imp fails its import with that exit code.
+    void FailImport(int exitCode);
     // What the server received, one "USER<TAB>statement" a statement, line breaks written as \n.
     std::vector<std::wstring> Journal() const;
 

@@ -1,0 +1,136 @@
+#include "engines/SchemeInstall.h"
+
+#include <optional>
+
+#include "config/ComponentProperties.h"
+#include "config/ConfigController.h"
+#include "config/ConfigElements.h"
+#include "core/InstallerCore.h"
+#include "engines/SimulatedProgress.h"
+#include "registry/InstallRecords.h"
+#include "util/FileSystem.h"
+#include "util/Text.h"
+
+namespace {
+
+const wchar_t* const SchemePasswordPlaceholder = L"%SCHEME_PASSWORD%";
+const size_t MaxOracleNameLength = 30;
+
+bool IsLatinLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+std::wstring ReadScript(const std::wstring& path) {
+    const std::optional<std::wstring> text = ReadTextFile(path);
+    if (!text) throw EOSError(L"Не вдалося прочитати файл \"" + path + L"\"");
+    return *text;
+}
+
+}  // namespace
+
+bool IsPlainOracleIdentifier(const std::wstring& name) {
+    if (name.empty() || name.size() > MaxOracleNameLength || !IsLatinLetter(name[0])) return false;
+    for (const wchar_t c : name)
+        if (!IsLatinLetter(c) && !(c >= L'0' && c <= L'9') && c != L'_' && c != L'$' && c != L'#') return false;
+    return true;
+}
+
+TSchemeInstall::TSchemeInstall(TOperationType kind) : TCustomInstall(kind, L"TSchemeInstall") {}
+
+// --- Install and uninstall ---------------------------------------------------------------
+
+bool TSchemeInstall::DoInstall() {
+    bool success = false;
+    try {
+        success = InstallPackage();
+    } catch (...) {
+        FPackage.RemoveWorkingFolder(FileOps());
+        throw;
+    }
+    // It holds the owner's password.
+    FPackage.RemoveWorkingFolder(FileOps());
+    return success;
+}
+
+bool TSchemeInstall::InstallPackage() {
+    ReportProgress(10, L"Видобуток налаштувань схеми БД");
+    if (!LoadPackage()) return false;
+    const std::wstring& login = FPackage.Info().Login();
+    if (!CheckLogin(login)) return false;
+    DropScheme(login, 15);
+    if (FPackage.Count() > 0) TFakeProgressHelper::SetupLocalMax(static_cast<int>(FPackage.Count()), 85, UI());
+    FPackage.ExecuteItems(*this);
+    // An error of any command counts, the drop's too.
+    if (HasSqlErrors()) return false;
+    WriteRegistryValues(Kind(), {L"Login", L"ConfigVersion"}, {login, GetConfigController().GetConfigVersion()});
+    return true;
+}
+
+bool TSchemeInstall::LoadPackage() {
+    const TSchemeProps* props = Manager().GetSchemeProps(Kind());
+    Assert(props != nullptr);
+    const std::wstring packageFile = Manager().GetSetupDir() + L"Files\\scheme\\" + props->SchemePackageName();
+    try {
+        FPackage.LoadPackage(packageFile);
+        return true;
+    } catch (const Exception& error) {
+        LogException(L"LoadPackage", error);
+        Manager().GetPrompt().Warn(error.Message());
+        return false;
+    }
+}
+
+bool TSchemeInstall::DoUninstall() {
+    const std::wstring login = ReadRegistryValue(L"Login");
+    if (login.empty()) {
+        Log(L"У записі схеми немає логіна власника: видаляти нічого", L"DropScheme");
+    } else {
+        if (!CheckLogin(login)) return false;
+        DropScheme(login, 90);
+    }
+    DeleteRegistryRecord();
+    return true;
+}
+
+bool TSchemeInstall::CheckLogin(const std::wstring& login) {
+    if (IsPlainOracleIdentifier(login)) return true;
+    Log(L"Логін власника схеми \"" + login +
+            L"\" не є простим ім'ям Oracle (латинська літера, далі латинські літери, цифри, _, $, #; не більше 30 "
+            L"знаків): схему не змінено",
+        L"SchemeLogin");
+    return false;
+}
+
+void TSchemeInstall::DropScheme(const std::wstring& login, int target) {
+    RunSqlScript(GetInstallerCore().GetParams().GetManagementScripts().DropSchema(), L"sys", {{login}},
+                 L"Видалення схеми", target, UI().GetSysPassword());
+}
+
+// --- The package's items -----------------------------------------------------------------
+
+int TSchemeInstall::ItemTarget(const std::wstring& fileName) const {
+    return TFakeProgressHelper::LocalMax(FPackage.IndexOf(fileName));
+}
+
+void TSchemeInstall::SetCaption(const std::wstring& text) { UI().SetProgressText(text); }
+
+void TSchemeInstall::RunOwnerScript(const std::wstring& fileName) {
+    RunSqlScript(ReadScript(fileName), FPackage.Info().Login(), {}, L"", ItemTarget(fileName),
+                 FPackage.Info().Password());
+}
+
+void TSchemeInstall::RunSysScript(const std::wstring& fileName) {
+    RunSqlScript(ReadScript(fileName), L"sys", {}, L"", ItemTarget(fileName), UI().GetSysPassword(),
+                 {{SchemePasswordPlaceholder, {FPackage.Info().Password(), true}}});
+}
+
+void TSchemeInstall::ImportDump(const std::wstring& fileName) {
+    const std::wstring oracleHome = ReadInstalledValue(Manager().GetRegistryKey(otDatabase), L"ORACLE_HOME");
+    const std::wstring& login = FPackage.Info().Login();
+    // On the command line the password would be in the log and in every process listing.
+    const TTemporaryFile parameters(FPackage.WorkingFolder() + NewGuidString() + L".par");
+    SaveTextToFile(parameters.Path(), L"userid=" + login + L"/" + FPackage.Info().Password());
+    const std::wstring command = L"\"" + IncludeTrailingBackslash(oracleHome) + L"BIN\\imp.exe\" parfile=\"" +
+                                 parameters.Path() + L"\" fromuser=" + login + L" touser=" + login + L" file=\"" +
+                                 fileName + L"\" GRANTS=N  log=\"" + Manager().GetLogFolder() + L"import_" + login +
+                                 L".log\" ";
+    RunCommand(command, ItemTarget(fileName), L"", L"Встановлення довідників " + ExtractFileName(fileName));
+}
