@@ -24,7 +24,8 @@ trap cleanup EXIT
 echo "Demo medium: $medium"
 oracle="$BUILD_DIR/demo-oracle"
 rm -rf "$oracle" && mkdir -p "$oracle"
-printf 'SYS\tchange_on_install\tSYSDBA\r\n' > "$oracle/users"
+# SYS with the demo configuration's password, and the owner of a scheme an earlier setup installed.
+printf 'SYS\tchange_on_install\tSYSDBA\r\nNORVIK_ARCH\tarch\t-\r\n' > "$oracle/users"
 printf 'DBHOST:1521/NORVIK\r\n' > "$oracle/services"
 NORVIK_ORACLE_STANDIN=$(winepath -w "$oracle")
 export NORVIK_ORACLE_STANDIN
@@ -48,9 +49,11 @@ walk() {
 # An Oracle server as its install leaves it: the record and the home with the import utility.
 server_record='HKLM\Software\Karvel\InstalledComponents\Server'
 server_home='C:\oracle\product\10.2.0'
+oracle_base=$(winepath -u 'C:\oracle')
 lay_out_server() {
   local home
   home=$(winepath -u "$server_home")
+  [ -d "$oracle_base" ] || base_laid_out=1
   mkdir -p "$home/BIN"
   cp "$BUILD_DIR/tests/imp/imp.exe" "$home/BIN/imp.exe"
   for value in "ORACLE_HOME=$server_home" "PATH=$server_home" CONNECTION_PORT=1521 SID=NORVIK \
@@ -60,12 +63,13 @@ lay_out_server() {
 }
 take_away_server() {
   wine reg delete "$server_record" /f >/dev/null
-  rm -rf "$(winepath -u 'C:\oracle\product')"
+  rm -rf "$oracle_base/product"
+  [ -z "${base_laid_out:-}" ] || rmdir "$oracle_base"
 }
 
 walk install
 lay_out_server
-walk scheme scheme-again scheme-uninstall
+walk scheme scheme-warning scheme-uninstall
 take_away_server
 walk repair uninstall
 snapshot "$BUILD_DIR/demo-machine-after.txt"
@@ -77,17 +81,17 @@ echo "Screenshots of the pages: $shots"
 ls "$shots"
 
 # The run logs stay by design: the log folder and the folder it was created in. So does the
-# family key HKLM\Software\Karvel, which other products of the family share, when the last record
-# below it goes. Wine keeps the session's mouse parameters, which the walker's clicks touch, under
+# family key Software\Karvel of the machine and of the user profiles, which other products of the
+# family share, when the last record or settings key below it goes. Wine keeps the session's mouse parameters, which the walker's clicks touch, under
 # Temporary System Parameters.
 profile=$(wine cmd /c 'echo %ALLUSERSPROFILE%' 2>/dev/null | tr -d '\r')
 logs="$profile\\Application Data"
 echo "Log folder: $(winepath -u "$logs\\NORVIK_SETUP" 2>/dev/null)"
 differences=$(diff "$BUILD_DIR/demo-machine-before.txt" "$BUILD_DIR/demo-machine-after.txt" |
   grep '^[<>]' | grep -v -F -e "dir   $logs" -e "file  $logs\\NORVIK_SETUP\\" |
-  grep -v -x -F '> key   HKLM\Software\Karvel' |
+  grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
   grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' || true)
-echo "Differences between the machine before the install and after the uninstall, but the logs and the family key:"
+echo "Differences between the machine before the install and after the uninstall, but the logs and the family keys:"
 if [ -n "$differences" ]; then
   echo "$differences"
   exit 1

@@ -203,6 +203,14 @@ std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
     DWORD read = 0;
     if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
     bytes.resize(read);
+    // Files written as Unicode say so with a byte-order mark, as Notepad writes them.
+    constexpr std::string_view utf8Mark = "\xEF\xBB\xBF", utf16Mark = "\xFF\xFE";
+    const std::string_view text = bytes;
+    if (text.starts_with(utf8Mark)) return DecodeText(text.substr(utf8Mark.size()), CP_UTF8);
+    if (text.starts_with(utf16Mark)) {
+        const std::string_view units = text.substr(utf16Mark.size());
+        return std::wstring(reinterpret_cast<const wchar_t*>(units.data()), units.size() / sizeof(wchar_t));
+    }
     return DecodeText(bytes, CP_ACP);
 }
 

@@ -54,7 +54,8 @@ std::wstring GetTempFolder(bool withSeparator);
 void SaveLinesToFile(const std::wstring& path, const std::vector<std::wstring>& lines, unsigned codePage = 0);
 // SaveLinesToFile of the single line text.
 void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned codePage = 0);
-// The whole content of a text file in the ANSI code page; nothing when it cannot be read.
+// The whole content of a text file: UTF-8 or UTF-16 after their byte-order marks, otherwise in the
+// ANSI code page; nothing when it cannot be read.
 std::optional<std::wstring> ReadTextFile(const std::wstring& path);
 
 // A temporary file, deleted with the object.

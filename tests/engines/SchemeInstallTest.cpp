@@ -308,6 +308,26 @@ TEST_F(SchemeInstallTest, ALoginThatIsNotAPlainNameChangesNothing) {
     }
 }
 
+// A drop script written as a PL/SQL block that forgives a missing owner (ORA-01918) lets the first
+// install of a scheme go on, and still drops an owner that is there.
+TEST_F(SchemeInstallTest, ADropBlockThatForgivesAMissingOwnerLetsTheFirstInstallGoOn) {
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TServerProps TScheme1Props\"/>";
+    config.Components =
+        ServerElement(L"Сервер", ServerKey, false) + SchemeElement(L"Scheme1Props", L"Облік", SchemeKey);
+    config.Extra = L"<Oracle><ManagementScripts><DropSchema>begin\r\n"
+                   L"  execute immediate 'drop user &amp;1 cascade';\r\n"
+                   L"exception\r\n  when others then\r\n    if sqlcode != -1918 then raise; end if;\r\nend;\r\n/\r\n"
+                   L"</DropSchema></ManagementScripts></Oracle>";
+    Load(config);
+    PutPackage(Package(StandardPackage()));
+
+    ASSERT_TRUE(Operation()->Install()) << "no owner to drop yet";
+    ASSERT_TRUE(FServer.HasUser(L"SCOTT"));
+    ASSERT_TRUE(Operation()->Uninstall());
+    EXPECT_FALSE(FServer.HasUser(L"SCOTT"));
+}
+
 TEST_F(SchemeInstallTest, TheUninstallDropsTheRecordedOwner) {
     const struct {
         std::wstring Login;

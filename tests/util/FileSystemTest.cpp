@@ -99,6 +99,28 @@ TEST(FileTest, SaveLinesToFileCreatesFoldersAndReplacesTheFile) {
     EXPECT_THROW(SaveTextToFile(temp / L"file\\inside.txt", L"text"), EOSError);
 }
 
+TEST(FileTest, ReadTextFileTakesUnicodeByItsByteOrderMarkAndAnythingElseAsAnsi) {
+    TTempFolder temp;
+    const std::wstring text = L"comment on table EVENTS is 'Події'";
+    const std::string ansi = EncodeText(text, CP_ACP);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::wstring Text;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + EncodeText(text, CP_UTF8), text},
+        {"UTF-16 with its mark",
+         "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)), text},
+        {"ANSI", ansi, DecodeText(ansi, CP_ACP)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(temp / L"script.sql", c.Bytes);
+        EXPECT_EQ(ReadTextFile(temp / L"script.sql"), c.Text);
+    }
+    EXPECT_EQ(ReadTextFile(temp / L"missing.sql"), std::nullopt);
+}
+
 TEST(FileTest, NewGuidStringIsBracedUpperCaseAndNew) {
     const std::wstring guid = NewGuidString();
     EXPECT_TRUE(std::regex_match(guid, std::wregex(L"\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}")))

@@ -480,12 +480,14 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::wstring dispatcher = L"АРМ «Диспетчер»", operatorApp = L"АРМ «Оператор»", video = L"Відеомодуль",
-                       client = L"Oracle Instant Client", scheme = L"Схема NORVIK_MAIN";
+                       client = L"Oracle Instant Client", scheme = L"Схема NORVIK_MAIN",
+                       foreignScheme = L"Схема NORVIK_ARCH";
     const TScenario scenarios[] = {
         {L"install", "An install of two applications, the video component and the Oracle client:", L"Встановлення",
-         L"&Встановити", {dispatcher, operatorApp, video, client}, {{0, L"C:\\НОРВІК Програми"}}, true},
+         L"&Встановити", {dispatcher, operatorApp, video, client}, {{1, L"C:\\НОРВІК Програми"}}, true},
         {L"scheme", "An install of a database scheme onto the server:", L"Встановлення", L"&Встановити", {scheme}, {}},
-        {L"scheme-again", "The scheme seen from a second install:", L"Встановлення", nullptr, {scheme}, {}},
+        {L"scheme-warning", "A scheme whose owner the server has already, seen from a second install:",
+         L"Встановлення", nullptr, {foreignScheme}, {}},
         {L"scheme-uninstall", "An uninstall of the scheme:", L"Видалення", L"&Видалити", {scheme}, {}},
         {L"repair", "A repair of the two applications:", L"Відновлення", L"&Вiдновити", {dispatcher, operatorApp}, {}},
         {L"uninstall", "An uninstall of the applications, the video component and the client:", L"Видалення",
