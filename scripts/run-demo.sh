@@ -5,9 +5,10 @@
 # to use. Without one it runs on a private Xvfb and is walked as a person would, with a PNG of
 # every page saved in the build tree: an install of applications and the Oracle client with the
 # connection settings saved; then, with an Oracle server laid out as if installed, an install of a
-# scheme, a second look at it and its uninstall; then a repair and the uninstall of the rest. The
-# machine is photographed before the first walk and after the last (registry, files of the system
-# drive, shell links, environment); every difference but the run logs is printed and fails the demo.
+# scheme, a second install that warns of a scheme the server has from elsewhere, and the scheme's
+# uninstall; then a repair and the uninstall of the rest. The machine is photographed before the
+# first walk and after the last (registry, files of the system drive, shell links, environment);
+# every difference but the run logs and the family keys is printed and fails the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -57,7 +58,7 @@ lay_out_server() {
   mkdir -p "$home/BIN"
   cp "$BUILD_DIR/tests/imp/imp.exe" "$home/BIN/imp.exe"
   for value in "ORACLE_HOME=$server_home" "PATH=$server_home" CONNECTION_PORT=1521 SID=NORVIK \
-    'CREATED_PATH_PART=product\' ConfigVersion=2026.12-demo SERVER_TYPE=SE; do
+    ConfigVersion=2026.12-demo SERVER_TYPE=SE; do
     wine reg add "$server_record" /v "${value%%=*}" /d "${value#*=}" /f >/dev/null
   done
 }

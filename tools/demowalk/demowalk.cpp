@@ -1,5 +1,5 @@
 // Walks the wizard on the demo medium as a person would, once per walk named on the command line
-// (see kScenarios): installs, repairs and uninstalls of the demo's products. On every page it
+// (the table in wmain): installs, repairs and uninstalls of the demo's products. On every page it
 // takes a screenshot, then does what a person does there: the large link on the welcome page,
 // the action's button, the accepting choice on the licence page, ticks on the component tree, a
 // folder typed into the path grid, the action button of the progress page, the connection
