@@ -73,6 +73,15 @@ lay_out_server
 walk scheme scheme-warning scheme-uninstall
 take_away_server
 walk repair uninstall
+# Deployment without clicks: one application installed and uninstalled from the command line.
+deploy() {
+  local code=0
+  (cd "$medium" && wine setup.exe /silent "$@") || code=$?
+  echo "setup.exe /silent $* ended with exit code $code"
+  [ "$code" -eq 0 ] || walked=1
+}
+deploy /action=install /components=otFirstARM /shortcuts=none /firewall=no
+deploy /action=uninstall /components=otFirstARM
 snapshot "$BUILD_DIR/demo-machine-after.txt"
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] || continue

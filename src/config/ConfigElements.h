@@ -76,6 +76,10 @@ public:
     TInstallActionType Action() const { return FAction; }
     TWizardPages LastPage() const { return FLastPage; }
     TOperationsTypeSet Operations() const { return FOperations; }
+    // What the program's command line gives instead of the configured values.
+    void SetAction(TInstallActionType action) { FAction = action; }
+    void SetLastPage(TWizardPages page) { FLastPage = page; }
+    void SetOperations(TOperationsTypeSet operations) { FOperations = operations; }
 
 protected:
     void DescribeProperties(TPublishedProperties& properties) override;

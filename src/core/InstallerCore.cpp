@@ -3,6 +3,8 @@
 #include "config/ComponentTree.h"
 #include "config/ConfigController.h"
 #include "config/ComponentProperties.h"
+#include "config/ConfigElements.h"
+#include "core/CommandLine.h"
 #include "gui/Application.h"
 #include "registry/InstalledPrograms.h"
 #include "util/Clock.h"
@@ -176,8 +178,9 @@ void TInstallerCore::LoadConfiguration() {
         FWindows->Prompt().Warn(UnsupportedProductsText);
     }
     // The unattended script settings are read now, so that a broken one ends start-up before
-    // any window of the wizard appears.
-    FParams.GetInstallScriptProps();
+    // any window of the wizard appears; so do switches that the configuration cannot serve.
+    TInstallScriptProps& script = FParams.GetInstallScriptProps();
+    if (FCommandLine) ApplyCommandLine(*FCommandLine, script, FParams, FInstalledPrograms->InstalledTypes());
 }
 
 IInstallerCore& GetInstallerCore() {

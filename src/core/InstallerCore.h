@@ -18,6 +18,7 @@
 
 class TArmProps;
 class TSchemeProps;
+struct TCommandLine;
 class TInstalledProgramInfoList;
 class TXMLStoredObject;
 
@@ -70,6 +71,9 @@ public:
     virtual bool IsRelevant(const TXMLStoredObject& component) const = 0;
     // The windows that Initialize opens and GetUI asks; the caller keeps them alive.
     virtual void SetWindows(IInstallerWindows* windows) = 0;
+    // The program's switches, laid over the configured unattended script when the configuration
+    // loads; the caller keeps them alive.
+    virtual void SetCommandLine(const TCommandLine* line) = 0;
     virtual void Initialize() = 0;
     // Drops the kept IUI, before the main window goes.
     virtual void ReleaseUI() = 0;
@@ -127,6 +131,7 @@ public:
     void SetActionType(TInstallActionType action) override { FActionType = action; }
     bool IsRelevant(const TXMLStoredObject& component) const override;
     void SetWindows(IInstallerWindows* windows) override { FWindows = windows; }
+    void SetCommandLine(const TCommandLine* line) override { FCommandLine = line; }
     // Shows the initialisation window, loads the configuration and opens the wizard.
     void Initialize() override;
     void ReleaseUI() override { FUI = nullptr; }
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<TInstalledProgramInfoList> FInstalledPrograms;
     std::unique_ptr<IInstallList> FInstallList;
     TInstallActionType FActionType = iatUnknown;
+    const TCommandLine* FCommandLine = nullptr;
 };
 
 // The run's log file (named by the core) receiving the tree from "Main" down.

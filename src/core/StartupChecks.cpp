@@ -49,11 +49,14 @@ bool CheckRegistryWritable(IUserPrompt& prompt) {
     return false;
 }
 
-bool CheckPendingReboot(IUserPrompt& prompt) {
+bool IsRebootPending() {
     TUniqueRegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
-    const bool pending =
-        RegQueryValueExW(key.Get(), UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return RegQueryValueExW(key.Get(), UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool CheckPendingReboot(IUserPrompt& prompt) {
+    const bool pending = IsRebootPending();
     if (pending)
         prompt.ReportError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
                            L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");

@@ -13,6 +13,9 @@ TUniqueHandle CheckSingleInstance();
 bool CheckConfigPresent(IUserPrompt& prompt);
 // A test key can be written to and removed from HKEY_LOCAL_MACHINE; otherwise tells the user.
 bool CheckRegistryWritable(IUserPrompt& prompt);
+// Whether a removal waits for the next start of the computer to finish (the server's clean-up
+// scheduled in RunOnce).
+bool IsRebootPending();
 // A reboot is pending after an earlier server removal; if so tells the user.
 bool CheckPendingReboot(IUserPrompt& prompt);
 // All four in order; the first that fails stops the chain. The single-instance mutex goes to

@@ -57,6 +57,14 @@ void TApplication::HandleException() noexcept {
     } catch (...) {
         // Out of memory: the box goes up without the text.
     }
+    if (FExceptionSink) {
+        try {
+            FExceptionSink(text);
+            return;
+        } catch (...) {
+            // The sink could not take it: the box is the last resort.
+        }
+    }
     MessageBoxW(nullptr, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 

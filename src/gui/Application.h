@@ -36,6 +36,9 @@ public:
     // exception's class name and text under the application's title, modal to the program's
     // windows. The program goes on after it.
     void HandleException() noexcept;
+    // Where HandleException puts the text instead of the box, in a run that shows no window;
+    // an empty one brings the box back.
+    void SetExceptionSink(std::function<void(const std::wstring& text)> sink) { FExceptionSink = std::move(sink); }
 
     // Procedures asked before the main window closes; any of them may keep it open.
     void AddTerminateProc(std::function<bool()> proc) { FTerminateProcs.push_back(std::move(proc)); }
@@ -49,6 +52,7 @@ private:
     std::wstring FHelpFile;
     std::unique_ptr<TForm> FMainForm;
     std::vector<std::function<bool()>> FTerminateProcs;
+    std::function<void(const std::wstring& text)> FExceptionSink;
 };
 
 // The process-wide application object, created on first request.

@@ -249,9 +249,21 @@ std::wstring NormalizeMessageText(const std::wstring& text) {
     return text.substr(0, end) + (question ? L'?' : L'.');
 }
 
+namespace {
+
+TMessageSink& MessageSink() {
+    static TMessageSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void SetMessageSink(TMessageSink sink) { MessageSink() = std::move(sink); }
+
 int MessageDlg(const std::wstring& text, TMsgDlgType kind, TMsgDlgButtons buttons, const std::wstring& caption) {
     Assert(kind >= mtWarning && kind <= mtCustom, L"MessageDlg: unknown message kind");
     Assert(buttons != 0 && buttons < (1u << kButtonKinds.size()), L"MessageDlg: invalid button set");
+    if (MessageSink()) return MessageSink()(NormalizeMessageText(text), kind, buttons);
     TfrmMessageDlg dialog(text, kind, buttons, caption);
     return dialog.ShowModal();
 }

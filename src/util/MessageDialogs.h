@@ -6,6 +6,7 @@
 #include "util/UserPrompt.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -29,6 +30,12 @@ constexpr TMsgDlgButtons mbYesNoCancel = mbYesNo | (1u << mbCancel);
 // A non-empty caption replaces the kind's caption. The dialog copies its text to the clipboard
 // on Ctrl+C or Ctrl+Insert.
 int MessageDlg(const std::wstring& text, TMsgDlgType kind, TMsgDlgButtons buttons, const std::wstring& caption = {});
+
+// Where the messages go instead of the dialog in a run that shows no window: the sink gets the
+// text as the dialog would show it and answers with a modal result. An empty sink brings the
+// dialog back.
+using TMessageSink = std::function<int(const std::wstring& text, TMsgDlgType kind, TMsgDlgButtons buttons)>;
+void SetMessageSink(TMessageSink sink);
 
 // MessageDlg with kind custom and the OK button.
 void ShowInfo(const std::wstring& text);

@@ -49,6 +49,10 @@ TfrmComponentsInUse::TfrmComponentsInUse(INavigationControler& navigation, TfrmM
 
 TfrmComponentsInUse::~TfrmComponentsInUse() = default;
 
+std::wstring TfrmComponentsInUse::RefusalReason() const {
+    return L"Файли продуктів використовують запущені програми. Закрийте їх і запустіть інсталятор знову.";
+}
+
 bool TfrmComponentsInUse::IsPageNeeded() {
     const TInstallActionType action = GetInstallerCore().GetActionType();
     return (action == iatRepair || action == iatUninstall) && Navigation().IsMovingForward();

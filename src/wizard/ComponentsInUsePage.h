@@ -27,6 +27,7 @@ public:
     bool CanGoNext() override;
     // For repair and uninstall, when the wizard moves forward.
     bool IsPageNeeded() override;
+    std::wstring RefusalReason() const override;
 
 private:
     void RefreshInUseList();

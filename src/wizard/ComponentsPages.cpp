@@ -12,6 +12,7 @@
 #include "util/FileSystem.h"
 #include "util/FileVersion.h"
 #include "util/MessageDialogs.h"
+#include "util/Text.h"
 #include "wizard/WaitMode.h"
 
 namespace {
@@ -182,6 +183,22 @@ void TfrmComponentsCustom::EnterPage() {
 }
 
 bool TfrmComponentsCustom::CanGoNext() { return GetInstallerCore().GetInstallList().Count() > 0; }
+
+std::wstring TfrmComponentsCustom::RefusalReason() const { return L"Не вибрано жодного компонента."; }
+
+std::wstring TfrmComponentsCustom::UntickedReasons(TOperationsTypeSet kinds) const {
+    std::wstring reasons;
+    for (int kind = otDatabase; kind < OperationTypeCount; ++kind) {
+        const auto type = static_cast<TOperationType>(kind);
+        if (!kinds.Contains(type) || FComponents.IsTicked(type)) continue;
+        const TTreeComponent* component = FComponents.Find(type);
+        const std::wstring why = component ? TrimText(component->Messages()) : std::wstring();
+        if (!reasons.empty()) reasons += L"\r\n";
+        reasons += L"Компонент \"" + GetInstallerCore().GetInstallManager().GetOperationTypeCaption(type) +
+                   L"\" неможливо вибрати" + (why.empty() ? L"." : L": " + why);
+    }
+    return reasons;
+}
 
 void TfrmComponentsCustom::LeaveForward() {
     IInstallList& list = GetInstallerCore().GetInstallList();

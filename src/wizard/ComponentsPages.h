@@ -31,11 +31,14 @@ public:
     void EnterPage() override;
     // Only with something ticked.
     bool CanGoNext() override;
+    std::wstring RefusalReason() const override;
     // The install list becomes the ticked products.
     void LeaveForward() override;
 
     // Ticks the products of the kinds as the user would, the server first (the unattended script).
     void TickComponents(TOperationsTypeSet kinds);
+    // Why each of the kinds that is not ticked could not be; empty when all are.
+    std::wstring UntickedReasons(TOperationsTypeSet kinds) const;
 
     TCheckTree& ComponentsTree() const { return *FTree; }
     const TTreeComponentList& Components() const { return FComponents; }

@@ -11,6 +11,7 @@
 #include "resource.h"
 #include "util/FileSystem.h"
 #include "util/MessageDialogs.h"
+#include "util/Text.h"
 #include "util/Shell.h"
 #include "wizard/MainWindow.h"
 
@@ -149,6 +150,16 @@ void TfrmDirectorySelect::EnterPage() {
 bool TfrmDirectorySelect::CanGoNext() {
     RunChecks();
     return FChecks.AllPassed();
+}
+
+std::wstring TfrmDirectorySelect::RefusalReason() const {
+    std::wstring reasons;
+    for (const auto& check : FChecks.Items()) {
+        if (check->Passed()) continue;
+        if (!reasons.empty()) reasons += L"\r\n";
+        reasons += check->GetCaption() + L": " + TrimText(check->ResultText());
+    }
+    return reasons;
 }
 
 // The file-system check comes first, and only for the standard-edition server.

@@ -34,6 +34,8 @@ public:
     void EnterPage() override;
     // Runs the checks; the wizard goes on when all pass.
     bool CanGoNext() override;
+    // The checks that failed, each with its result.
+    std::wstring RefusalReason() const override;
 
     // Validates and normalises a folder entered for a row, gives it to the row's operation and
     // runs the checks again; an invalid name is refused with a warning.

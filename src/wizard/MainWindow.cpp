@@ -134,6 +134,12 @@ bool TfrmMainSetupWizard::ConfirmClose() {
 
 void TfrmMainSetupWizard::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
+void TfrmMainSetupWizard::EndWithoutQuestion() {
+    PostCall([this] {
+        if (Application().CallTerminateProcs()) DestroyWindow(Handle());
+    });
+}
+
 void TfrmMainSetupWizard::SetWaitMode(bool show) {
     if (show) {
         FWait->BringToFront();
@@ -211,7 +217,7 @@ TWizardSettings ConfiguredWizardSettings(TCustomInstallParams& params) {
     return settings;
 }
 
-void CreateWizardMainWindow() {
+void CreateWizardMainWindow(bool visible) {
     auto window = std::make_unique<TfrmMainSetupWizard>();
     TfrmMainSetupWizard& wizard = *window;
     Application().SetMainForm(std::move(window));
@@ -219,5 +225,5 @@ void CreateWizardMainWindow() {
                            [&wizard](TWizardPages page, TWizardControler& controler) {
                                return CreateWizardStep(page, controler, wizard);
                            });
-    wizard.Show();
+    if (visible) wizard.Show();
 }

@@ -29,6 +29,8 @@ public:
     // Where pages put their main panel.
     TPanel& PageContainer() const { return *FMainDockContainer; }
     void SetFooterVisible(bool visible);
+    // Ends the wizard at once, without the question of Exit: the end of a run without windows.
+    void EndWithoutQuestion();
 
     // IWizardView
     void ShowStep(IWizardStepView& step) override;
@@ -70,8 +72,8 @@ private:
 TWizardSettings ConfiguredWizardSettings(TCustomInstallParams& params);
 
 // Creates the main window with the controller and the program's pages, makes it the
-// application's main window and shows its first page.
-void CreateWizardMainWindow();
+// application's main window and puts its first page up; the window shows when visible is set.
+void CreateWizardMainWindow(bool visible = true);
 
 // "Версiя <file version> <configuration version>".
 std::wstring FormatVersionText(const std::wstring& fileVersion, const std::wstring& configVersion);

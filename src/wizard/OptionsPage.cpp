@@ -81,6 +81,7 @@ bool TCheckedPropertyBlock::Evaluate() {
 
 bool TCheckedPropertyBlock::Check() {
     const bool passed = !IsVisible() || RunCheck();
+    FLastCheckPassed = passed;
     ShowCheckResult(passed);
     return passed;
 }
@@ -99,7 +100,7 @@ void TDBTemplateBlock::UpdateView() {
         std::vector<std::wstring> captions;
         for (size_t i = 0; i < templates.Count(); ++i) captions.push_back(templates.Items(i).Caption());
         FTemplates.SetItems(captions);
-        FTemplates.SetItemIndex(0);
+        FTemplates.SetItemIndex(FPreselected < static_cast<int>(captions.size()) ? FPreselected : 0);
         TBounds group = FTemplates.Bounds();
         group.Height = static_cast<int>(captions.size()) * TemplateItemHeight + TemplateGroupMargins;
         FTemplates.SetBounds(group);
@@ -133,12 +134,13 @@ bool TDBPortBlock::RunCheck() {
     return FindFreeTcpPort(port, port) == port;
 }
 
-void TDBPortBlock::ShowCheckResult(bool passed) {
+std::wstring TDBPortBlock::ResultText(bool passed) const {
     const std::wstring port = std::to_wstring(FPort.Value());
-    ShowResult(FCheckState, passed,
-               passed ? L"Порт " + port + L" вільний та готовий до роботи."
-                      : L"Порт " + port + L" зайнятий іншою поограмою або заблокований фаєрволом.");
+    return passed ? L"Порт " + port + L" вільний та готовий до роботи."
+                  : L"Порт " + port + L" зайнятий іншою поограмою або заблокований фаєрволом.";
 }
+
+void TDBPortBlock::ShowCheckResult(bool passed) { ShowResult(FCheckState, passed, ResultText(passed)); }
 
 std::wstring BuiltInFirstSysPassword() { return NORVIK_FIRST_SYS_PASSWORD; }
 
@@ -169,10 +171,11 @@ bool TSysPasswordBlock::RunCheck() {
     return false;
 }
 
-void TSysPasswordBlock::ShowCheckResult(bool passed) {
-    ShowResult(FCheckState, passed,
-               passed ? L"Введений пароль головного користувача вірний" : L"Неможливо підключитись під адміністратором БД");
+std::wstring TSysPasswordBlock::ResultText(bool passed) const {
+    return passed ? L"Введений пароль головного користувача вірний" : L"Неможливо підключитись під адміністратором БД";
 }
+
+void TSysPasswordBlock::ShowCheckResult(bool passed) { ShowResult(FCheckState, passed, ResultText(passed)); }
 
 // ---- The page
 
@@ -193,6 +196,7 @@ TfrmOptions::TfrmOptions(TWizardControler& controler, TfrmMainSetupWizard& owner
     auto password = std::make_unique<TSysPasswordBlock>(*FSchemePanel, *FSysPassword, *FSysPasswordCheckState,
                                                         std::move(firstSysPassword));
     FSysPasswordBlock = password.get();
+    FTemplateBlock = templates.get();
     FCheckDBPort->OnClick = [block = port.get()] { block->Check(); };
     FCheckSysPassword->OnClick = [block = password.get()] { block->Check(); };
     FBlocks.push_back(std::move(templates));
@@ -302,6 +306,30 @@ bool TfrmOptions::CanGoNext() {
         if (auto* checked = dynamic_cast<TCheckedPropertyBlock*>(block.get()); checked && !checked->Check())
             return false;
     return true;
+}
+
+std::wstring TfrmOptions::RefusalReason() const {
+    std::wstring reasons;
+    for (const auto& block : FBlocks)
+        if (const auto* checked = dynamic_cast<const TCheckedPropertyBlock*>(block.get())) {
+            const std::wstring failure = checked->FailureText();
+            if (failure.empty()) continue;
+            if (!reasons.empty()) reasons += L"\r\n";
+            reasons += failure;
+        }
+    return reasons;
+}
+
+void TfrmOptions::Answer(const TOptionAnswers& answers) {
+    if (answers.Shortcuts) {
+        FDesktopShortcut->SetChecked(answers.Shortcuts->Desktop);
+        FStartMenuShortcut->SetChecked(answers.Shortcuts->StartMenu);
+        FShortcutsForAllUsers->SetItemIndex(answers.Shortcuts->AllUsers && FIsUserAdmin ? 1 : CurrentUserShortcuts);
+        UpdateShortcutChoice();
+    }
+    if (answers.AddToFirewall) FAddToFirewall->SetChecked(*answers.AddToFirewall);
+    if (answers.Template) FTemplateBlock->Preselect(*answers.Template - 1);
+    if (answers.Port) FDBPort->SetValue(*answers.Port);
 }
 
 int TfrmOptions::GetShortcutsForAllUsers() { return FShortcutsForAllUsers->ItemIndex(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandLine.h"
 #include "core/InstallerInterfaces.h"
 #include "wizard/WizardController.h"
 #include "wizard/WizardPage.h"
@@ -58,14 +59,19 @@ public:
     bool Evaluate() override;
     // Passed when the block is hidden or its check passes; the result is shown either way.
     bool Check();
+    // The result of the latest Check, as the page shows it when it failed; empty when it passed.
+    std::wstring FailureText() const { return FLastCheckPassed ? std::wstring() : ResultText(false); }
 
 protected:
+    // The text that tells the check's result.
+    virtual std::wstring ResultText(bool passed) const = 0;
     virtual void ShowCheckResult(bool passed) = 0;
     virtual bool RunCheck() = 0;
 
 private:
     enum TCheckState : std::uint8_t { csNotRun, csPassed, csFailed };
     TCheckState FCheckState = csNotRun;
+    bool FLastCheckPassed = true;
 };
 
 // The template to create the standard-edition server's database from.
@@ -77,9 +83,12 @@ public:
     bool Applies() override;
     // Lists the templates the first time the server needs one.
     void UpdateView() override;
+    // The template chosen when the list is filled (0 for the first); the first unless set.
+    void Preselect(int index) { FPreselected = index; }
 
 private:
     TRadioGroup& FTemplates;
+    int FPreselected = 0;
 };
 
 // Shortcuts and firewall exceptions of the workstation applications.
@@ -105,6 +114,7 @@ public:
 protected:
     // Passed when nothing on this machine answers on the chosen port.
     bool RunCheck() override;
+    std::wstring ResultText(bool passed) const override;
     void ShowCheckResult(bool passed) override;
 
 private:
@@ -131,6 +141,7 @@ public:
 protected:
     // Passed when SYS logs on to the local database with the first-tried or the typed password.
     bool RunCheck() override;
+    std::wstring ResultText(bool passed) const override;
     void ShowCheckResult(bool passed) override;
 
 private:
@@ -153,6 +164,13 @@ public:
     bool IsPageNeeded() override;
     // Every checked block passes its check; the page stays at the first that fails.
     bool CanGoNext() override;
+    // The failed checks' texts.
+    std::wstring RefusalReason() const override;
+
+    // Takes the answers of a run without a user over the page's defaults: shortcuts (for all
+    // users only when the user may make them), the firewall, the template (1 for the first) and
+    // the port.
+    void Answer(const TOptionAnswers& answers);
 
     // IWizardOptions
     int GetShortcutsForAllUsers() override;
@@ -206,4 +224,5 @@ private:
     // In the order they are evaluated and checked.
     std::vector<std::unique_ptr<TPropertyBlock>> FBlocks;
     TSysPasswordBlock* FSysPasswordBlock = nullptr;
+    TDBTemplateBlock* FTemplateBlock = nullptr;
 };

@@ -59,6 +59,9 @@ public:
     // Exit was pressed on the result page, before the wizard closes.
     virtual void FinishWizard() {}
     virtual bool IsPageNeeded() = 0;
+    // Why the page refused to be left the last time, for a run that has no user to show it to;
+    // empty when the page cannot tell.
+    virtual std::wstring RefusalReason() const { return {}; }
 
 protected:
     // One-time set-up before the first entry.

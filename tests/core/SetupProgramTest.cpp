@@ -141,7 +141,7 @@ TEST_F(SetupProgramTest, BrokenPackagesEndStartUpWithAClearMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         WriteBytes(Package(), c.Bytes);
-        const std::wstring text = RunToError(1);
+        const std::wstring text = RunToError(3);
         EXPECT_NE(text.find(c.Expected), std::wstring::npos) << testing::PrintToString(text);
         EXPECT_NE(text.find(Package()), std::wstring::npos) << "names the package";
         EXPECT_TRUE(LogFolderHasNoLog());
@@ -151,11 +151,11 @@ TEST_F(SetupProgramTest, BrokenPackagesEndStartUpWithAClearMessage) {
 TEST_F(SetupProgramTest, PackageWithoutDocumentOrWithAnotherPassword) {
     TConfigText config;
     WritePackage(config.Text(), PackagePassword(), "other.xml");
-    std::wstring text = RunToError(1);
+    std::wstring text = RunToError(3);
     EXPECT_NE(text.find(L"не містить файлу params.xml"), std::wstring::npos) << testing::PrintToString(text);
 
     WritePackage(config.Text(), "another password");
-    text = RunToError(1);
+    text = RunToError(3);
     EXPECT_NE(text.find(L"Не вдалося прочитати пакет параметрів"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_NE(text.find(L"пароль"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_TRUE(LogFolderHasNoLog());
@@ -220,7 +220,7 @@ TEST_F(SetupProgramTest, BrokenDocumentsEndStartUpWithTheirAssertion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         WritePackage(c.Params);
-        const std::wstring text = RunToError(1);
+        const std::wstring text = RunToError(3);
         EXPECT_NE(text.find(c.Expected), std::wstring::npos) << testing::PrintToString(text);
         EXPECT_TRUE(LogFolderHasNoLog());
     }

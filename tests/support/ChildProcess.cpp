@@ -24,8 +24,10 @@ std::wstring EnvironmentBlock(const TChildProcess::TEnvironment& extra) {
 
 }  // namespace
 
-TChildProcess::TChildProcess(const std::wstring& program, const TEnvironment& extraEnvironment) {
+TChildProcess::TChildProcess(const std::wstring& program, const TEnvironment& extraEnvironment,
+                             const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     std::wstring environment = EnvironmentBlock(extraEnvironment);
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     STARTUPINFOW startup{};

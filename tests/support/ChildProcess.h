@@ -14,8 +14,10 @@ class TChildProcess {
 public:
     using TEnvironment = std::vector<std::pair<std::wstring, std::wstring>>;
 
-    // Starts the program with its own folder as the working folder; the test fails if it cannot.
-    TChildProcess(const std::wstring& program, const TEnvironment& extraEnvironment = {});
+    // Starts the program with its own folder as the working folder and the arguments after its
+    // name (quoted as the caller writes them); the test fails if it cannot.
+    TChildProcess(const std::wstring& program, const TEnvironment& extraEnvironment = {},
+                  const std::wstring& arguments = {});
     ~TChildProcess();  // ends the program if it still runs
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;
