@@ -68,6 +68,10 @@ protected:
         config.Components = ArmElement(L"Arm1Props", L"Програма", L"NorvikDeployTest",
                                        L" FileName=\"app\" DefaultInstallPath=\"" + std::wstring(DefaultFolder) +
                                            L"\" AfterUnInstallScript=\"" + afterUninstall + L"\"");
+        SaveConfig(config);
+    }
+
+    void SaveConfig(const TConfigText& config) {
         TZipBuilderEntry entry;
         entry.Name = "params.xml";
         entry.Content = EncodeText(config.Text(), 1251);
@@ -162,6 +166,34 @@ TEST_F(DeploymentTest, AFailedOperationARefusedPathAndARemovalLeftToTheRestartHa
         EXPECT_TRUE(RunOncePending());
         EXPECT_FALSE(KeyExists(RecordKey));
     }
+}
+
+// No one is there to type the SYS password that the scheme's install needs, and the configured
+// one does not log on (the medium has no Oracle client at all): the run stops on the options page.
+TEST_F(DeploymentTest, ASchemeInstallWhoseSysPasswordDoesNotLogOnEndsWithCodeTwo) {
+    const std::wstring serverRecord = L"Software\\Karvel\\InstalledComponents\\NorvikDeployServer";
+    TConfigText config;
+    config.Tree = L"<Node Components=\"TServerProps TScheme1Props\"/>";
+    config.Components = ServerElement(L"Сервер", L"NorvikDeployServer", false) +
+                        SchemeElement(L"Scheme1Props", L"Схема", L"NorvikDeployScheme");
+    SaveConfig(config);
+    HKEY record = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, serverRecord.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &record,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : {std::pair{L"ConfigVersion", L"1.0"}, std::pair{L"SERVER_TYPE", L"SE"}})
+        RegSetValueExW(record, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    RegCloseKey(record);
+
+    EXPECT_EQ(RunSilently(L"/silent /action=install /components=otFirstScheme \"/log=" + LogCopy() + L"\""),
+              std::optional<DWORD>(2));
+    const std::wstring log = CopiedLog();
+    EXPECT_NE(log.find(L"Роботу без користувача зупинено на сторінці wpOptions"), std::wstring::npos)
+        << testing::PrintToString(log);
+    EXPECT_NE(log.find(L"Неможливо підключитись під адміністратором БД"), std::wstring::npos);
+    EXPECT_FALSE(KeyExists(L"Software\\Karvel\\InstalledComponents\\NorvikDeployScheme"));
+    SHDeleteKeyW(HKEY_LOCAL_MACHINE, serverRecord.c_str());
 }
 
 TEST_F(DeploymentTest, InputTheProgramCannotUseEndsWithNothingDone) {
