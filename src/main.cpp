@@ -40,6 +40,7 @@ class TKeptPrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override { FMessages.push_back(text); }
     void Warn(const std::wstring& text) override { FMessages.push_back(text); }
+    void Inform(const std::wstring& text) override { FMessages.push_back(text); }
     bool ConfirmWarning(const std::wstring& text) override {
         FMessages.push_back(text);
         return false;

@@ -12,6 +12,7 @@ void LogRunEntry(const std::wstring& name, const std::wstring& text) {
 
 void TLoggedPrompt::ReportError(const std::wstring& text) { LogRunEntry(L"Error", text); }
 void TLoggedPrompt::Warn(const std::wstring& text) { LogRunEntry(L"Warning", text); }
+void TLoggedPrompt::Inform(const std::wstring& text) { LogRunEntry(L"Information", text); }
 
 bool TLoggedPrompt::ConfirmWarning(const std::wstring& text) {
     LogRunEntry(L"Question", text + L" (відповідь: Ні)");

@@ -17,6 +17,7 @@ class TLoggedPrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override;
     void Warn(const std::wstring& text) override;
+    void Inform(const std::wstring& text) override;
     // Nobody answers: the question is logged and counts as answered No.
     bool ConfirmWarning(const std::wstring& text) override;
 };

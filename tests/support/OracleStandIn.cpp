@@ -52,6 +52,15 @@ void TOracleStandIn::FailStatements(int code, const std::wstring& text) {
 
 void TOracleStandIn::FailImport(int exitCode) { WriteBytes(FState / L"impfail", std::to_string(exitCode)); }
 
+void TOracleStandIn::FailOrakill(int exitCode) {
+    if (exitCode == 0)
+        DeleteFileW((FState / L"orakillfail").c_str());
+    else
+        WriteBytes(FState / L"orakillfail", std::to_string(exitCode));
+}
+
+void TOracleStandIn::FailXESetup(int exitCode) { WriteBytes(FState / L"xesetupexit", std::to_string(exitCode)); }
+
 std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }
 
 void TOracleStandIn::Append(const wchar_t* file, const std::wstring& line) const {

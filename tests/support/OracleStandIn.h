@@ -32,6 +32,10 @@ public:
     void FailStatements(int code, const std::wstring& text);
     // The stand-in imp fails its import with that exit code.
     void FailImport(int exitCode);
+    // The stand-in orakill ends no session and exits with that code; 0: it works again.
+    void FailOrakill(int exitCode);
+    // The stand-in XE setup changes nothing and ends with that code.
+    void FailXESetup(int exitCode);
     // What the server received, one "USER<TAB>statement" a statement, line breaks written as \n.
     std::vector<std::wstring> Journal() const;
 

@@ -2,6 +2,7 @@
 // from the configuration and the installed-product records of a sandboxed registry, ticked with
 // clicks and keys, the rules between server, Instant Client and schemes, the details pane, the
 // install list made when the user goes on, and the unattended script ticking its operations.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -199,6 +200,7 @@ private:
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
+    void Inform(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     bool ConfirmWarning(const std::wstring& text) override { return false; }
 };
 
@@ -365,9 +367,14 @@ TEST_F(ComponentsPageTest, AnInstalledInstantClientTakesTheOracleGroupAway) {
 }
 
 TEST_F(ComponentsPageTest, KindsTheProgramCannotInstallYetAreShownButNotOffered) {
-    Open(iatInstall, StandardConfig(), true);
-    EXPECT_EQ(Details(L"Сервер"), L"Сервер\r\n\r\n\r\n\r\nЕлемент недоступний для встановлення за причинами:\r\n\r\n" +
-                                      std::wstring(NoInstallClassMessage));
+    // The standard-edition server: the program has no engine for it.
+    TConfigText config = StandardConfig();
+    const std::wstring xeServer = ServerElement(L"Сервер", L"Server", true);
+    config.Components.replace(config.Components.find(xeServer), xeServer.size(),
+                              ServerElement(L"Сервер", L"Server", false));
+    Open(iatInstall, config, true);
+    EXPECT_THAT(Details(L"Сервер"), testing::HasSubstr(L"Елемент недоступний для встановлення за причинами:\r\n\r\n"));
+    EXPECT_THAT(Details(L"Сервер"), testing::HasSubstr(NoInstallClassMessage));
     ClickBox(L"Oracle");
     EXPECT_TRUE(Ticked(L"Клієнт"));
     EXPECT_FALSE(Ticked(L"Сервер"));
