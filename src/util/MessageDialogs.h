@@ -38,10 +38,11 @@ void ShowInfo(const std::wstring& text);
 std::wstring NormalizeMessageText(const std::wstring& text);
 
 // The user prompt through these dialogs: an error or a warning with OK, a warning question with
-// Yes and No.
+// Yes and No, a confirmation with Yes, No and Cancel.
 class TMessageDialogPrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override { MessageDlg(text, mtError, mbOKOnly); }
     void Warn(const std::wstring& text) override { MessageDlg(text, mtWarning, mbOKOnly); }
     bool ConfirmWarning(const std::wstring& text) override { return MessageDlg(text, mtWarning, mbYesNo) == mrYes; }
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 };

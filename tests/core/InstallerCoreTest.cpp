@@ -43,6 +43,7 @@ public:
     void ReportError(const std::wstring&) override { ADD_FAILURE() << "an error was reported"; }
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
     bool ConfirmWarning(const std::wstring&) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 
     std::vector<std::wstring> Warnings;
 };

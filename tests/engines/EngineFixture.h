@@ -94,6 +94,7 @@ private:
     void ReportError(const std::wstring& text) override;
     void Warn(const std::wstring& text) override;
     bool ConfirmWarning(const std::wstring& text) override;
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 
     std::vector<std::wstring> FArchives;
 };

@@ -200,6 +200,7 @@ private:
     void ReportError(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
     bool ConfirmWarning(const std::wstring& text) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 };
 
 // ---- Install

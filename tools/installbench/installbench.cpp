@@ -55,6 +55,7 @@ public:
     void ReportError(const std::wstring&) override {}
     void Warn(const std::wstring&) override {}
     bool ConfirmWarning(const std::wstring&) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 
 private:
     std::wstring FInstallPath;
