@@ -12,13 +12,17 @@
 
 #include "ChildProcess.h"
 #include "EngineFixture.h"
+#include "OracleStandIn.h"
+#include "RegistrySandbox.h"
 #include "TempFolder.h"
 #include "engines/DhcpNetworkGuard.h"
 #include "engines/OracleToolLogs.h"
 #include "engines/OuiWatch.h"
 #include "engines/ServerResponseFiles.h"
 #include "engines/StandardServerFiles.h"
+#include "oracle/OracleSession.h"
 #include "util/FileSystem.h"
+#include "util/Processes.h"
 #include "util/SystemFacts.h"
 
 using testing::ElementsAre;
@@ -464,4 +468,136 @@ TEST(DhcpNetworkGuardTest, TheNetworkIsSwitchedOnOnceAlsoWhenTheInstallFailsWith
         guard.EnableNetwork();
     }
     EXPECT_THAT(runs, ElementsAre(L"off", L"on"));
+}
+
+// --- The stand-ins of Oracle's tools, run as the install runs them ---------------------------
+
+namespace {
+
+void CopyFolder(const std::wstring& source, const std::wstring& target) {
+    ForceDirectories(target);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((source + L"\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << testing::PrintToString(source);
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyFolder(source + L"\\" + name, target + L"\\" + name);
+        else
+            CopyFileW((source + L"\\" + name).c_str(), (target + L"\\" + name).c_str(), FALSE);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+class OracleToolStandInsTest : public testing::Test {
+protected:
+    OracleToolStandInsTest() {
+        CopyFolder(TestBinDir() + L"\\tests\\oracle-medium", FTemp / L"Medium");
+        SetEnvironmentVariableW(L"NORVIK_ORACLE_INVENTORY", (FTemp / L"Inventory").c_str());
+    }
+    ~OracleToolStandInsTest() override {
+        KillOui();
+        SetEnvironmentVariableW(L"NORVIK_ORACLE_INVENTORY", nullptr);
+    }
+
+    TStandardServerFiles Files() const {
+        return TStandardServerFiles({.SetupDir = FTemp / L"Medium\\",
+                                     .LogFolder = FTemp / L"Logs\\",
+                                     .OracleHome = FTemp / L"ora\\db_1\\",
+                                     .HomeName = L"OraDb10g",
+                                     .Sid = L"NORVIK"});
+    }
+    // Runs the command as the install does and waits for the installer's processes.
+    int Run(const std::wstring& cmdLine, const std::wstring& workDir = {}) {
+        const int exitCode = RunProcessCaptured(cmdLine, workDir, [] {}).ExitCode;
+        TOuiWatch(FUI, FPrompt, [](const std::wstring&) {}).Wait(FUI.Percent);
+        return exitCode;
+    }
+    std::optional<TOuiLogs> Install(const SYSTEMTIME& now) {
+        ForceDirectories(Files().Places().LogFolder);
+        EXPECT_EQ(Run(Files().OuiInstallCommand(Files().InstallMonitorFile(now), L"server.rsp")), 0);
+        return ReadOuiMonitorFile(Files().InstallMonitorFile(now), FTemp / L"nowhere\\");
+    }
+
+    TRegistrySandbox FRegistry;
+    TTempFolder FTemp;
+    TOracleStandIn FServer;
+    TRecordingUI FUI;
+    TAnsweringPrompt FPrompt;
+};
+
+}  // namespace
+
+TEST_F(OracleToolStandInsTest, TheInstallerLaysOutTheHomeTheAssistantsCreateTheDatabaseAndTheListener) {
+    const TStandardServerFiles files = Files();
+    const std::wstring home = files.Places().OracleHome;
+    const SYSTEMTIME now = Time(2010, 3, 5, 9, 7, 3);
+    const std::optional<TOuiLogs> logs = Install(now);
+    ASSERT_TRUE(logs.has_value());
+    EXPECT_TRUE(IsOuiLogSuccessful(logs->SilentLog));
+    EXPECT_TRUE(FileExists(home + L"bin\\dbca.bat"));
+    EXPECT_TRUE(FileExists(home + L"oui\\bin\\setup.exe"));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"inst_loc"), FTemp / L"Inventory");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraDb10g", L"ORACLE_HOME"),
+              FTemp / L"ora\\db_1");
+    ASSERT_FALSE(FServer.Journal().empty());
+    EXPECT_EQ(FServer.Journal().front(), L"OUI\t" + files.OuiInstallCommand(files.InstallMonitorFile(now), L"server.rsp")
+                                                        .substr(files.MediumInstaller().size() + 3));
+
+    // The database, from the response copy and the template in the home.
+    ASSERT_TRUE(CopyFileW(files.DbcaResponseTemplate().c_str(), files.DbcaResponseCopy().c_str(), FALSE));
+    ForceDirectories(ExtractFileDir(files.DatabaseTemplateCopy(L"NORVIK.dbt")));
+    ASSERT_TRUE(CopyFileW(files.DatabaseTemplate(L"NORVIK.dbt").c_str(),
+                          files.DatabaseTemplateCopy(L"NORVIK.dbt").c_str(), FALSE));
+    WriteDbcaResponse(files.DbcaResponseCopy(), L"NORVIK", L"NORVIK.dbt", L"S3cret");
+    EXPECT_EQ(Run(files.DbcaCommand(), files.DbcaWorkDir()), 0);
+    EXPECT_TRUE(IsDbcaLogComplete(files.DbcaLog(), L"NORVIK"));
+    EXPECT_THAT(ReadBytes(files.DbcaOutput()), testing::HasSubstr("100% complete"));
+    EXPECT_THAT(ReadBytes(files.DbcaOutput()), testing::Not(testing::HasSubstr("S3cret")));
+    EXPECT_NO_THROW(TOracleSession(L"SYS", L"S3cret", L"", true));
+
+    // The listener on another port.
+    ForceDirectories(ExtractFileDir(files.NetCaResponseCopy()));
+    ASSERT_TRUE(CopyFileW(files.NetCaResponseTemplate().c_str(), files.NetCaResponseCopy().c_str(), FALSE));
+    WriteNetCaResponse(files.NetCaResponseCopy(), files.NetCaLog(now), 1600, L"NORVIK", L"HOST1");
+    EXPECT_EQ(Run(files.NetCaCommand()), 0);
+    EXPECT_THAT(ReadBytes(home + L"NETWORK\\ADMIN\\listener.ora"), testing::HasSubstr("(PORT = 1600)"));
+    EXPECT_THAT(ReadBytes(files.NetCaLog(now)), testing::HasSubstr("successful"));
+
+    // And the deinstall through the home's installer takes the home and its key.
+    EXPECT_EQ(Run(files.OuiDeinstallCommand()), 0);
+    const std::optional<TOuiLogs> removal = ReadOuiMonitorFile(files.UninstallMonitorFile(), FTemp / L"nowhere\\");
+    ASSERT_TRUE(removal.has_value());
+    EXPECT_TRUE(IsOuiLogSuccessful(removal->SilentLog));
+    EXPECT_FALSE(DirectoryExists(home));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraDb10g"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE"));
+    EXPECT_THAT(FServer.Journal(), testing::Contains(testing::StartsWith(L"DBCA\t-silent -responsefile ")));
+    EXPECT_THAT(FServer.Journal(), testing::Contains(testing::StartsWith(L"NETCA\t/silent /responsefile ")));
+}
+
+TEST_F(OracleToolStandInsTest, ChosenFailuresShowInTheLogsAndExitCodes) {
+    const TStandardServerFiles files = Files();
+    FServer.ChooseOutcome(L"oui", L"fail");
+    std::optional<TOuiLogs> logs = Install(Time(2010, 3, 5, 9, 7, 3));
+    ASSERT_TRUE(logs.has_value());
+    EXPECT_FALSE(IsOuiLogSuccessful(logs->SilentLog));
+    EXPECT_THAT(ReadBytes(logs->ActionsLog), testing::HasSubstr("SEVERE"));
+    EXPECT_FALSE(DirectoryExists(files.Places().OracleHome));
+
+    // A setup program that fails to start the installer leaves no monitor file.
+    FServer.ChooseOutcome(L"oui", L"exit");
+    ForceDirectories(files.Places().LogFolder);
+    EXPECT_EQ(Run(files.OuiInstallCommand(files.InstallMonitorFile(Time(2010, 3, 5, 9, 7, 4)), L"server.rsp")), 1);
+    EXPECT_FALSE(FileExists(files.InstallMonitorFile(Time(2010, 3, 5, 9, 7, 4))));
+
+    // A missing response file fails the installation.
+    FServer.ChooseOutcome(L"oui", L"");
+    ForceDirectories(files.Places().LogFolder);
+    const SYSTEMTIME later = Time(2010, 3, 5, 9, 7, 5);
+    Run(files.OuiInstallCommand(files.InstallMonitorFile(later), L"missing.rsp"));
+    logs = ReadOuiMonitorFile(files.InstallMonitorFile(later), FTemp / L"nowhere\\");
+    ASSERT_TRUE(logs.has_value());
+    EXPECT_FALSE(IsOuiLogSuccessful(logs->SilentLog));
 }

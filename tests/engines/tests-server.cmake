@@ -31,4 +31,4 @@ add_custom_target(standin_oracle_medium ALL
   DEPENDS standin_oui standin_dbca standin_netca standin_devcon
   COMMENT "Laying out the stand-in Oracle medium")
 norvik_test(test_server_units engines/EngineFixture.cpp engines/StandardServerUnitsTest.cpp)
-add_dependencies(test_server_units standin_oracle_medium fixture_sleeper)
+add_dependencies(test_server_units standin_oracle_medium fixture_sleeper fixture_oci)

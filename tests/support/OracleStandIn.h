@@ -32,6 +32,9 @@ public:
     void FailStatements(int code, const std::wstring& text);
     // The stand-in imp fails its import with that exit code.
     void FailImport(int exitCode);
+    // The outcome of a stand-in Oracle tool ("oui", "deinstall", "dbca", "netca"), as its source
+    // describes them: "fail", "hang", "exit".
+    void ChooseOutcome(const std::wstring& tool, const std::wstring& outcome);
     // What the server received, one "USER<TAB>statement" a statement, line breaks written as \n.
     std::vector<std::wstring> Journal() const;
 
