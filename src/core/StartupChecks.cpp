@@ -10,9 +10,6 @@ namespace {
 const wchar_t* const MutexName = L"mtx.norvik.install";
 const wchar_t* const WritingTestKey = L"SOFTWARE\\Karvel\\WritingTest";
 const wchar_t* const WritingTestValue = L"WritingTest";
-const wchar_t* const RunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-const wchar_t* const UninstallerValue = L"KarvelUninstaller";
-
 
 // Writes, removes and deletes the test key; any failing step makes the hive unwritable.
 bool WriteTestKey() {
@@ -51,9 +48,9 @@ bool CheckRegistryWritable(IUserPrompt& prompt) {
 
 bool CheckPendingReboot(IUserPrompt& prompt) {
     TUniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunOnceKeyPath, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
     const bool pending =
-        RegQueryValueExW(key.Get(), UninstallerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        RegQueryValueExW(key.Get(), UninstallerRunOnceValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     if (pending)
         prompt.ReportError(L"Після останньої деінсталяції не було здійснено перезавантаження ПК.\r\n"
                            L"Для продовження роботи інсталятора необхідно перезавантажити ПК...");

@@ -6,6 +6,11 @@
 #include "util/UniqueHandle.h"
 #include "util/UserPrompt.h"
 
+// Where a server removal that waits for the next start of Windows is registered: a value of the
+// machine's run-once key that runs the clean-up at the next log-on.
+inline constexpr wchar_t RunOnceKeyPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr wchar_t UninstallerRunOnceValue[] = L"KarvelUninstaller";
+
 // Creates the named mutex that marks the running copy; empty when another copy holds it. The
 // caller keeps the mutex for the life of the process.
 TUniqueHandle CheckSingleInstance();

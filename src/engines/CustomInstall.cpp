@@ -110,6 +110,8 @@ void TCustomInstall::SetInstallPath(const std::wstring& path) { FInstallPath = I
 
 IUI& TCustomInstall::UI() const { return FManager.GetUI(); }
 
+TInstallActionType TCustomInstall::CurrentAction() const { return GetInstallerCore().GetActionType(); }
+
 template <typename TBody>
 bool TCustomInstall::RunAction(TInstallActionType action, TBody body) {
     SetAction(action);

@@ -57,6 +57,8 @@ protected:
     virtual bool AfterInstall();
 
     IInstallManager& Manager() const { return FManager; }
+    // The run's action (install, repair or uninstall) as the installer core holds it.
+    TInstallActionType CurrentAction() const;
     // The kind's OperationTypeCaption.
     const std::wstring& Caption() const { return FCaption; }
     IUI& UI() const;

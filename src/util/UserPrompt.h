@@ -11,6 +11,8 @@ public:
     virtual ~IUserPrompt() = default;
     virtual void ReportError(const std::wstring& text) = 0;
     virtual void Warn(const std::wstring& text) = 0;
+    // A notice with OK under the information caption.
+    virtual void Inform(const std::wstring& text) = 0;
     // A question with Yes and No under a warning; true for Yes.
     virtual bool ConfirmWarning(const std::wstring& text) = 0;
     // A question with Yes, No and Cancel under a confirmation; Cancel also when the box is closed

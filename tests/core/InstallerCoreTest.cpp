@@ -42,6 +42,7 @@ public:
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring&) override { ADD_FAILURE() << "an error was reported"; }
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
+    void Inform(const std::wstring&) override { ADD_FAILURE() << "a notice was shown"; }
     bool ConfirmWarning(const std::wstring&) override { return false; }
     TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 

@@ -17,6 +17,7 @@ class TNoMessagePrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override { ADD_FAILURE() << "error shown"; }
     void Warn(const std::wstring& text) override { ADD_FAILURE() << "warning shown"; }
+    void Inform(const std::wstring& text) override { ADD_FAILURE() << "notice shown"; }
     bool ConfirmWarning(const std::wstring& text) override {
         ADD_FAILURE() << "question asked";
         return false;

@@ -30,7 +30,7 @@ public:
     void SetProgressText(const std::wstring& text) override { SetProgress(-1, text); }
     void AddNote(const std::wstring&) override {}
     std::wstring GetDBTemplateFileName() override { return {}; }
-    int GetDBPort() override { return 0; }
+    int GetDBPort() override { return DBPort; }
     std::wstring GetSysPassword() override { return SysPassword; }
     // The component's DefaultInstallPath, as the wizard answers.
     std::wstring GetDefaultInstallPath(TOperationType type) override;
@@ -50,6 +50,7 @@ public:
 
     int Percent = 0;
     std::wstring SysPassword;  // as entered on the options page
+    int DBPort = 1521;
     std::vector<TProgressCall> Calls;
     bool AllUsers = false, Desktop = false, StartMenu = false, Firewall = false;
 };
@@ -83,6 +84,8 @@ protected:
 
     TRecordingUI UI;
     TPauseRecordingClock FClock;
+    // The notices shown, in order.
+    std::vector<std::wstring> Notices;
 
 private:
     void ShowInitWindow() override {}
@@ -93,6 +96,7 @@ private:
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring& text) override;
     void Warn(const std::wstring& text) override;
+    void Inform(const std::wstring& text) override { Notices.push_back(text); }
     bool ConfirmWarning(const std::wstring& text) override;
     TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 

@@ -273,6 +273,7 @@ class TAnsweringPrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override { ADD_FAILURE() << "error: " << testing::PrintToString(text); }
     void Warn(const std::wstring& text) override { ADD_FAILURE() << "warning: " << testing::PrintToString(text); }
+    void Inform(const std::wstring& text) override { ADD_FAILURE() << "notice: " << testing::PrintToString(text); }
     bool ConfirmWarning(const std::wstring& text) override {
         Questions.push_back(text);
         AskedAt.push_back(Clock ? Clock->Minutes() : 0);

@@ -56,6 +56,13 @@ void TOracleStandIn::ChooseOutcome(const std::wstring& tool, const std::wstring&
     WriteBytes(FState / (tool + L".outcome"), EncodeText(outcome, CP_UTF8));
 }
 
+void TOracleStandIn::FailOrakill(int exitCode) {
+    if (exitCode == 0)
+        DeleteFileW((FState / L"orakillfail").c_str());
+    else
+        WriteBytes(FState / L"orakillfail", std::to_string(exitCode));
+}
+
 std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }
 
 void TOracleStandIn::Append(const wchar_t* file, const std::wstring& line) const {

@@ -32,6 +32,8 @@ public:
     void FailStatements(int code, const std::wstring& text);
     // The stand-in imp fails its import with that exit code.
     void FailImport(int exitCode);
+    // The stand-in orakill ends no session and exits with that code; 0: it works again.
+    void FailOrakill(int exitCode);
     // The outcome of a stand-in Oracle tool ("oui", "deinstall", "dbca", "netca"), as its source
     // describes them: "fail", "hang", "exit".
     void ChooseOutcome(const std::wstring& tool, const std::wstring& outcome);

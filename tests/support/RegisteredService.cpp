@@ -8,7 +8,7 @@
 TRegisteredService::TRegisteredService(const std::wstring& name) {
     FManager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     const std::wstring binary = L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"";
-    FService.Reset(CreateServiceW(FManager.Get(), name.c_str(), L"NORVIK test service", SERVICE_ALL_ACCESS,
+    FService.Reset(CreateServiceW(FManager.Get(), name.c_str(), (L"NORVIK test service " + name).c_str(), SERVICE_ALL_ACCESS,
                                   SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, binary.c_str(),
                                   nullptr, nullptr, nullptr, nullptr, nullptr));
     if (!FService) ADD_FAILURE() << "cannot register the service, error " << GetLastError();
@@ -29,6 +29,10 @@ bool TRegisteredService::Control(DWORD control, DWORD state) {
     SERVICE_STATUS status{};
     ControlService(FService.Get(), control, &status);
     return WaitForState(state);
+}
+
+bool TRegisteredService::WasDeleted() {
+    return !DeleteService(FService.Get()) && GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE;
 }
 
 bool TRegisteredService::WaitForState(DWORD state) {

@@ -18,6 +18,9 @@ public:
     void Start();
     // Sends the control and waits until the service reports the state.
     bool Control(DWORD control, DWORD state);
+    // Whether someone else has deleted the service; it goes with the last open handle, this
+    // object's among them. Asking deletes it when no one has.
+    bool WasDeleted();
 
 private:
     bool WaitForState(DWORD state);

@@ -199,6 +199,7 @@ private:
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
+    void Inform(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     bool ConfirmWarning(const std::wstring& text) override { return false; }
     TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 };

@@ -54,6 +54,7 @@ public:
     IUserPrompt& Prompt() override { return *this; }
     void ReportError(const std::wstring&) override {}
     void Warn(const std::wstring&) override {}
+    void Inform(const std::wstring&) override {}
     bool ConfirmWarning(const std::wstring&) override { return false; }
     TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 
