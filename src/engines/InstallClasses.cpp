@@ -5,6 +5,7 @@
 #include "core/InstallerCore.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/SchemeInstall.h"
+#include "engines/StandardServerInstall.h"
 #include "util/Exceptions.h"
 
 namespace {
@@ -23,9 +24,9 @@ std::unique_ptr<TCustomInstall> CreateWith(TInstallClass installClass, TOperatio
     return installClass(kind);
 }
 
-// The server's install class by edition: the standard edition, then the express edition. The
-// server engines are not part of the program yet.
-constexpr std::array<TInstallClass, 2> ServerInstallClasses = {nullptr, nullptr};
+// The server's install class by edition: the standard edition, then the express edition (not
+// part of the program yet).
+constexpr std::array<TInstallClass, 2> ServerInstallClasses = {Create<TServerInstall>, nullptr};
 
 // By kind, the server's by its edition.
 constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {
