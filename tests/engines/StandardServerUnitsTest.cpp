@@ -11,8 +11,10 @@
 #include <stdexcept>
 
 #include "ChildProcess.h"
+#include "DhcpFacts.h"
 #include "EngineFixture.h"
 #include "OracleStandIn.h"
+#include "RegisteredService.h"
 #include "RegistrySandbox.h"
 #include "TempFolder.h"
 #include "engines/DhcpNetworkGuard.h"
@@ -23,6 +25,7 @@
 #include "oracle/OracleSession.h"
 #include "util/FileSystem.h"
 #include "util/Processes.h"
+#include "util/Services.h"
 #include "util/SystemFacts.h"
 
 using testing::ElementsAre;
@@ -370,20 +373,6 @@ TEST(OuiWatchTest, TheWatchEndsWhenTheInstallerEndsWithoutAQuestion) {
 
 namespace {
 
-class TDhcpFacts : public ISystemFacts {
-public:
-    explicit TDhcpFacts(bool dhcp) : FDhcp(dhcp) { SetSystemFacts(this); }
-    ~TDhcpFacts() override { SetSystemFacts(nullptr); }
-    int TotalPhysicalMemoryMB() override { return 4096; }
-    bool IsUserAdmin() override { return true; }
-    bool IsWOW64() override { return false; }
-    bool IsDHCPEnabled() override { return FDhcp; }
-    std::uint64_t FreeDiskSpace(const std::wstring&) override { return 0; }
-
-private:
-    bool FDhcp;
-};
-
 struct TRun {
     std::wstring CmdLine;
     int Target;
@@ -499,6 +488,7 @@ protected:
     }
     ~OracleToolStandInsTest() override {
         KillOui();
+        RemoveServiceIfPresent(L"OracleServiceNORVIK");
         SetEnvironmentVariableW(L"NORVIK_ORACLE_INVENTORY", nullptr);
     }
 
@@ -557,6 +547,7 @@ TEST_F(OracleToolStandInsTest, TheInstallerLaysOutTheHomeTheAssistantsCreateTheD
     EXPECT_THAT(ReadBytes(files.DbcaOutput()), testing::HasSubstr("100% complete"));
     EXPECT_THAT(ReadBytes(files.DbcaOutput()), testing::Not(testing::HasSubstr("S3cret")));
     EXPECT_NO_THROW(TOracleSession(L"SYS", L"S3cret", L"", true));
+    EXPECT_TRUE(IsServiceRunning(L"OracleServiceNORVIK"));
 
     // The listener on another port.
     ForceDirectories(ExtractFileDir(files.NetCaResponseCopy()));
@@ -572,6 +563,7 @@ TEST_F(OracleToolStandInsTest, TheInstallerLaysOutTheHomeTheAssistantsCreateTheD
     ASSERT_TRUE(removal.has_value());
     EXPECT_TRUE(IsOuiLogSuccessful(removal->SilentLog));
     EXPECT_FALSE(DirectoryExists(home));
+    EXPECT_FALSE(ServiceExists(L"OracleServiceNORVIK"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraDb10g"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE"));
     EXPECT_THAT(FServer.Journal(), testing::Contains(testing::StartsWith(L"DBCA\t-silent -responsefile ")));
