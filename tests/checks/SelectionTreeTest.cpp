@@ -277,7 +277,7 @@ TEST_F(SelectionInstallClassTest, KindsWithoutAnInstallClassAreNeverAvailable) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TArm1Props TScheme1Props TServerProps\"/>";
     config.Components = ArmElement(L"Arm1Props", L"Програма", L"App") + SchemeElement(L"Scheme1Props", L"Схема", L"Scheme") +
-                        ServerElement(L"Сервер", L"Server", false);
+                        ServerElement(L"Сервер", L"Server", true);  // the Express Edition: no class yet
     Load(config);
     for (const TOperationType kind : {otInstantClient, otFirstARM, otARM7, otFirstScheme, otScheme5, otVideo1, otVideo5})
         EXPECT_TRUE(HasInstallClass(kind)) << "kind " << kind;
