@@ -282,11 +282,14 @@ std::wstring TCustomInstall::ReadRegistryValue(const std::wstring& name) const {
 
 void TCustomInstall::DeleteRegistryRecord() { DeleteInstalledRecord(FManager.GetRegistryKey(FKind)); }
 
-void TCustomInstall::LogFile(const std::wstring& path, const std::wstring& description) {
+void TCustomInstall::LogFile(const std::wstring& path, const std::wstring& description,
+                             const std::vector<std::wstring>& secrets) {
     auto entry = std::make_unique<TTimedNode>(L"File", L"");
     entry->Add(std::make_unique<TNodeList>(L"Description", description));
     entry->Add(std::make_unique<TNodeList>(L"Filepath", path));
-    const std::optional<std::wstring> content = FileExists(path) ? ReadTextFile(path) : std::nullopt;
+    std::optional<std::wstring> content = FileExists(path) ? ReadTextFile(path) : std::nullopt;
+    for (const std::wstring& secret : secrets)
+        if (content && !secret.empty()) content = MultiReplace(*content, {secret}, {std::wstring(SecretMask)});
     if (content)
         entry->Add(std::make_unique<TNodeList>(L"Content", *content));
     else

@@ -91,8 +91,10 @@ protected:
     std::wstring ReadRegistryValue(const std::wstring& name) const;
     void DeleteRegistryRecord();
 
-    // A "File" entry with the file's description, path and content (or that it is missing).
-    void LogFile(const std::wstring& path, const std::wstring& description);
+    // A "File" entry with the file's description, path and content (or that it is missing); each
+    // secret in the content stands masked.
+    void LogFile(const std::wstring& path, const std::wstring& description,
+                 const std::vector<std::wstring>& secrets = {});
     void LogException(const std::wstring& where, const Exception& error);
     // A timed entry called name ("debug" when empty) with the text.
     void Log(const std::wstring& text, const std::wstring& name);

@@ -4,6 +4,7 @@
 
 #include "core/InstallerCore.h"
 #include "engines/ArchiveInstall.h"
+#include "engines/OracleXEInstall.h"
 #include "engines/SchemeInstall.h"
 #include "engines/StandardServerInstall.h"
 #include "util/Exceptions.h"
@@ -24,9 +25,8 @@ std::unique_ptr<TCustomInstall> CreateWith(TInstallClass installClass, TOperatio
     return installClass(kind);
 }
 
-// The server's install class by edition: the standard edition, then the express edition (not
-// part of the program yet).
-constexpr std::array<TInstallClass, 2> ServerInstallClasses = {Create<TServerInstall>, nullptr};
+// The server's install class by edition: the standard edition, then the express edition.
+constexpr std::array<TInstallClass, 2> ServerInstallClasses = {Create<TServerInstall>, Create<TServerXEInstall>};
 
 // By kind, the server's by its edition.
 constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {

@@ -337,10 +337,10 @@ TEST_F(ServerInstallTest, OrakillEndsTheSessionsOfTheRunningInstanceOneThreadAtA
     EXPECT_THAT(Commands(), IsEmpty());
 
     TChildProcess instance(home + L"BIN\\oracle.exe");
-    ASSERT_TRUE(WaitFor([&] { return FileExists(home + L"BIN\\sessions"); }));
+    ASSERT_TRUE(WaitFor([&] { return FileExists(home + L"BIN\\oracle.sessions"); }));
     const std::vector<DWORD> threads = GetProcessThreads(instance.Id()).value_or(std::vector<DWORD>{});
     std::vector<DWORD> sessions;
-    std::wistringstream ids(ReadTextFile(home + L"BIN\\sessions").value_or(L""));
+    std::wistringstream ids(ReadTextFile(home + L"BIN\\oracle.sessions").value_or(L""));
     for (DWORD id = 0; ids >> id;) sessions.push_back(id);
     ASSERT_EQ(sessions.size(), 3u);
 

@@ -14,3 +14,9 @@ norvik_server_standin(sqlplus StandInSqlplus.cpp)
 norvik_test(test_server_install engines/EngineFixture.cpp engines/OracleServerInstallTest.cpp)
 add_dependencies(test_server_install fixture_oci fixture_service fixture_holder fixture_probe standin_oracle
   standin_orakill standin_sqlplus)
+
+# The stand-in XE setup, laid on the tests' medium with the server programs beside it.
+norvik_server_standin(OracleXEServer StandInXESetup.cpp)
+target_link_libraries(standin_OracleXEServer PRIVATE shlwapi shell32 advapi32)
+norvik_test(test_server_xe engines/EngineFixture.cpp engines/OracleXEInstallTest.cpp)
+add_dependencies(test_server_xe fixture_oci standin_oracle standin_orakill standin_sqlplus standin_OracleXEServer)

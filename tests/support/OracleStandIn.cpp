@@ -63,6 +63,8 @@ void TOracleStandIn::FailOrakill(int exitCode) {
         WriteBytes(FState / L"orakillfail", std::to_string(exitCode));
 }
 
+void TOracleStandIn::FailXESetup(int exitCode) { WriteBytes(FState / L"xesetupexit", std::to_string(exitCode)); }
+
 std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }
 
 void TOracleStandIn::Append(const wchar_t* file, const std::wstring& line) const {

@@ -37,6 +37,8 @@ public:
     // The outcome of a stand-in Oracle tool ("oui", "deinstall", "dbca", "netca"), as its source
     // describes them: "fail", "hang", "exit".
     void ChooseOutcome(const std::wstring& tool, const std::wstring& outcome);
+    // The stand-in XE setup changes nothing and ends with that code.
+    void FailXESetup(int exitCode);
     // What the server received, one "USER<TAB>statement" a statement, line breaks written as \n.
     std::vector<std::wstring> Journal() const;
 

@@ -17,6 +17,9 @@ public:
     // Makes the redirected HKEY_LOCAL_MACHINE a volatile key: no lasting key can be created
     // below it, which is how a user without write rights sees the machine hive.
     void MakeMachineHiveReadOnly();
+    // The key below the real HKEY_CURRENT_USER that stands for HKEY_LOCAL_MACHINE, for a child
+    // program that redirects itself the same way.
+    std::wstring MachineKeyPath() const { return FRootPath + L"\\HKLM"; }
 
 private:
     std::wstring FRootPath;  // below the real HKEY_CURRENT_USER

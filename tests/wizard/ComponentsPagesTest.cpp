@@ -2,6 +2,7 @@
 // from the configuration and the installed-product records of a sandboxed registry, ticked with
 // clicks and keys, the rules between server, Instant Client and schemes, the details pane, the
 // install list made when the user goes on, and the unattended script ticking its operations.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -366,19 +367,15 @@ TEST_F(ComponentsPageTest, AnInstalledInstantClientTakesTheOracleGroupAway) {
     EXPECT_EQ(Outline(), (std::vector<std::wstring>{L"Програми", L"  Перший", L"  Другий", L"Відео", L"  Камери"}));
 }
 
-TEST_F(ComponentsPageTest, KindsTheProgramCannotInstallYetAreShownButNotOffered) {
-    Open(iatInstall, StandardConfig(), true);
-    EXPECT_EQ(Details(L"Сервер"), L"Сервер\r\n\r\n\r\n\r\nЕлемент недоступний для встановлення за причинами:\r\n\r\n" +
-                                      std::wstring(NoInstallClassMessage));
-    ClickBox(L"Oracle");
-    EXPECT_TRUE(Ticked(L"Клієнт"));
-    EXPECT_FALSE(Ticked(L"Сервер"));
-    EXPECT_FALSE(Ticked(L"Облік"));
-    EXPECT_EQ(State(L"Oracle"), csPartiallyChecked);
-    ClickBox(L"Схеми");
-    EXPECT_EQ(State(L"Схеми"), csUnchecked);
-    Next();
-    EXPECT_EQ(InstallList(), std::vector<TOperationType>{otInstantClient});
+TEST_F(ComponentsPageTest, TheStandardEditionServerHasItsEngine) {
+    // Products of a kind without an install class are refused (tests/checks/SelectionTreeTest.cpp);
+    // both server editions have theirs.
+    TConfigText config = StandardConfig();
+    const std::wstring xeServer = ServerElement(L"Сервер", L"Server", true);
+    config.Components.replace(config.Components.find(xeServer), xeServer.size(),
+                              ServerElement(L"Сервер", L"Server", false));
+    Open(iatInstall, config, true);
+    EXPECT_THAT(Details(L"Сервер"), testing::Not(testing::HasSubstr(NoInstallClassMessage)));
 }
 
 TEST_F(ComponentsPageTest, NextBuildsTheInstallListFromTheTicks) {
