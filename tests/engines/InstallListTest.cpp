@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/InstallClasses.h"
+#include "engines/OracleXEInstall.h"
 #include "engines/SchemeInstall.h"
 #include "engines/StandardServerInstall.h"
 #include "util/Exceptions.h"
@@ -174,8 +175,7 @@ TEST_F(InstallClassesTest, EachKindGetsItsInstallClassAndKindsWithoutOneAreCalle
     config.Components = ServerElement(L"Сервер", L"Server", true);
     config.Tree = L"<Node Components=\"TServerProps\"/>";
     Load(config);
-    EXPECT_FALSE(HasInstallClass(otDatabase)) << "the Express Edition has none yet";
-    EXPECT_THROW(CreateInstallByType(otDatabase), EAssertionFailed);
+    EXPECT_NE(dynamic_cast<TServerXEInstall*>(CreateInstallByType(otDatabase).get()), nullptr) << "Express Edition";
 }
 
 }  // namespace
