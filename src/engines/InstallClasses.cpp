@@ -6,6 +6,7 @@
 #include "engines/ArchiveInstall.h"
 #include "engines/OracleXEInstall.h"
 #include "engines/SchemeInstall.h"
+#include "engines/StandardServerInstall.h"
 #include "util/Exceptions.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::unique_ptr<TCustomInstall> CreateWith(TInstallClass installClass, TOperatio
 }
 
 // The server's install class by edition: the standard edition, then the express edition.
-constexpr std::array<TInstallClass, 2> ServerInstallClasses = {nullptr, Create<TServerXEInstall>};
+constexpr std::array<TInstallClass, 2> ServerInstallClasses = {Create<TServerInstall>, Create<TServerXEInstall>};
 
 // By kind, the server's by its edition.
 constexpr std::array<TInstallClass, OperationTypeCount> InstallClasses = {

@@ -271,3 +271,11 @@ int MessageDlg(const std::wstring& text, TMsgDlgType kind, TMsgDlgButtons button
 void ShowInfo(const std::wstring& text) {
     MessageDlg(text, mtCustom, mbOKOnly);
 }
+
+TPromptAnswer TMessageDialogPrompt::AskYesNoCancel(const std::wstring& text) {
+    switch (MessageDlg(text, mtConfirmation, mbYesNoCancel)) {
+        case mrYes: return TPromptAnswer::Yes;
+        case mrNo: return TPromptAnswer::No;
+        default: return TPromptAnswer::Cancel;
+    }
+}

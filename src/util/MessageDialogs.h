@@ -45,11 +45,12 @@ void ShowInfo(const std::wstring& text);
 std::wstring NormalizeMessageText(const std::wstring& text);
 
 // The user prompt through these dialogs: an error, a warning or a notice with OK, a warning
-// question with Yes and No.
+// question with Yes and No, a confirmation with Yes, No and Cancel.
 class TMessageDialogPrompt : public IUserPrompt {
 public:
     void ReportError(const std::wstring& text) override { MessageDlg(text, mtError, mbOKOnly); }
     void Warn(const std::wstring& text) override { MessageDlg(text, mtWarning, mbOKOnly); }
     void Inform(const std::wstring& text) override { MessageDlg(text, mtInformation, mbOKOnly); }
     bool ConfirmWarning(const std::wstring& text) override { return MessageDlg(text, mtWarning, mbYesNo) == mrYes; }
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 };

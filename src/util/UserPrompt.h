@@ -4,6 +4,8 @@
 
 #include <string>
 
+enum class TPromptAnswer { Yes, No, Cancel };
+
 class IUserPrompt {
 public:
     virtual ~IUserPrompt() = default;
@@ -13,4 +15,7 @@ public:
     virtual void Inform(const std::wstring& text) = 0;
     // A question with Yes and No under a warning; true for Yes.
     virtual bool ConfirmWarning(const std::wstring& text) = 0;
+    // A question with Yes, No and Cancel under a confirmation; Cancel also when the box is closed
+    // otherwise.
+    virtual TPromptAnswer AskYesNoCancel(const std::wstring& text) = 0;
 };

@@ -276,16 +276,21 @@ class SelectionInstallClassTest : public TEngineFixture {};
 TEST_F(SelectionInstallClassTest, KindsWithoutAnInstallClassAreNeverAvailable) {
     TConfigText config;
     config.Tree = L"<Node Components=\"TArm1Props TScheme1Props TServerProps\"/>";
-    config.Components = ArmElement(L"Arm1Props", L"Програма", L"App") + SchemeElement(L"Scheme1Props", L"Схема", L"Scheme") +
-                        ServerElement(L"Сервер", L"Server", false);
-    Load(config);
+    for (const bool xe : {true, false}) {
+        config.Components = ArmElement(L"Arm1Props", L"Програма", L"App") +
+                            SchemeElement(L"Scheme1Props", L"Схема", L"Scheme") + ServerElement(L"Сервер", L"Server", xe);
+        Load(config);
+        EXPECT_TRUE(HasInstallClass(otDatabase)) << (xe ? "XE" : "standard edition");
+    }
     for (const TOperationType kind : {otInstantClient, otFirstARM, otARM7, otFirstScheme, otScheme5, otVideo1, otVideo5})
         EXPECT_TRUE(HasInstallClass(kind)) << "kind " << kind;
-    for (const TOperationType kind : {otNone, otDatabase})
-        EXPECT_FALSE(HasInstallClass(kind)) << "kind " << kind;
+    EXPECT_FALSE(HasInstallClass(otNone));
 
+    // A program that knows no install class of the server, as before its engines came.
     TMemoryTree tree;
-    TTreeComponentList list(tree);
+    TTreeComponentList list(tree, [](TOperationType kind) -> std::unique_ptr<IInstallOperation> {
+        return kind == otDatabase ? nullptr : CreateInstallByType(kind);
+    });
     const TSelectionNode group = tree.AddGroup(nullptr, L"Усе");
     TTreeComponent& app = tree.AddProduct(list, group, otFirstARM, L"Програма");
     TTreeComponent& scheme = tree.AddProduct(list, group, otFirstScheme, L"Схема");

@@ -44,6 +44,7 @@ public:
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
     void Inform(const std::wstring&) override { ADD_FAILURE() << "a notice was shown"; }
     bool ConfirmWarning(const std::wstring&) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 
     std::vector<std::wstring> Warnings;
 };

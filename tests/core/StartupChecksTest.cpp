@@ -22,6 +22,10 @@ public:
         ADD_FAILURE() << "question asked";
         return false;
     }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override {
+        ADD_FAILURE() << "question asked";
+        return TPromptAnswer::Cancel;
+    }
 } NoMessage;
 
 // Runs a check that shows one error message; returns the check's result and the message seen.

@@ -78,6 +78,10 @@ bool TEngineFixture::ConfirmWarning(const std::wstring& text) {
     ADD_FAILURE() << "question asked: " << testing::PrintToString(text);
     return false;
 }
+TPromptAnswer TEngineFixture::AskYesNoCancel(const std::wstring& text) {
+    ADD_FAILURE() << "question asked: " << testing::PrintToString(text);
+    return TPromptAnswer::Cancel;
+}
 
 std::wstring Attribute(const std::wstring& name, const std::wstring& value) {
     std::wstring escaped;

@@ -29,7 +29,7 @@ public:
     void SetProgress(int percent, const std::wstring& text) override;
     void SetProgressText(const std::wstring& text) override { SetProgress(-1, text); }
     void AddNote(const std::wstring&) override {}
-    std::wstring GetDBTemplateFileName() override { return {}; }
+    std::wstring GetDBTemplateFileName() override { return DBTemplateFileName; }
     int GetDBPort() override { return DBPort; }
     std::wstring GetSysPassword() override { return SysPassword; }
     // The component's DefaultInstallPath, as the wizard answers.
@@ -51,6 +51,7 @@ public:
     int Percent = 0;
     std::wstring SysPassword;  // as entered on the options page
     int DBPort = 1521;
+    std::wstring DBTemplateFileName;  // as chosen on the options page
     std::vector<TProgressCall> Calls;
     bool AllUsers = false, Desktop = false, StartMenu = false, Firewall = false;
 };
@@ -98,6 +99,7 @@ private:
     void Warn(const std::wstring& text) override;
     void Inform(const std::wstring& text) override { Notices.push_back(text); }
     bool ConfirmWarning(const std::wstring& text) override;
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 
     std::vector<std::wstring> FArchives;
 };

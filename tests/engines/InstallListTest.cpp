@@ -9,7 +9,9 @@
 #include "EngineFixture.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/InstallClasses.h"
+#include "engines/OracleXEInstall.h"
 #include "engines/SchemeInstall.h"
+#include "engines/StandardServerInstall.h"
 #include "util/Exceptions.h"
 
 using testing::ElementsAre;
@@ -167,8 +169,13 @@ TEST_F(InstallClassesTest, EachKindGetsItsInstallClassAndKindsWithoutOneAreCalle
     EXPECT_EQ(LastOperationEntry().GetName(), L"TArmInstall");
     EXPECT_EQ(LastOperationEntry().GetValue(), L"Програма");
 
-    for (TOperationType kind : {otNone, otDatabase})
-        EXPECT_THROW(CreateInstallByType(kind), EAssertionFailed) << "kind " << kind;
+    EXPECT_NE(dynamic_cast<TServerInstall*>(CreateInstallByType(otDatabase).get()), nullptr) << "standard edition";
+    EXPECT_THROW(CreateInstallByType(otNone), EAssertionFailed);
+
+    config.Components = ServerElement(L"Сервер", L"Server", true);
+    config.Tree = L"<Node Components=\"TServerProps\"/>";
+    Load(config);
+    EXPECT_NE(dynamic_cast<TServerXEInstall*>(CreateInstallByType(otDatabase).get()), nullptr) << "Express Edition";
 }
 
 }  // namespace

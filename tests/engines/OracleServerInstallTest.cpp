@@ -81,6 +81,7 @@ public:
     void Warn(const std::wstring& text) override { Errors.push_back(text); }
     void Inform(const std::wstring& text) override { Errors.push_back(text); }
     bool ConfirmWarning(const std::wstring&) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
     std::vector<std::wstring> Errors;
 };
 

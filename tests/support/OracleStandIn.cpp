@@ -52,6 +52,10 @@ void TOracleStandIn::FailStatements(int code, const std::wstring& text) {
 
 void TOracleStandIn::FailImport(int exitCode) { WriteBytes(FState / L"impfail", std::to_string(exitCode)); }
 
+void TOracleStandIn::ChooseOutcome(const std::wstring& tool, const std::wstring& outcome) {
+    WriteBytes(FState / (tool + L".outcome"), EncodeText(outcome, CP_UTF8));
+}
+
 void TOracleStandIn::FailOrakill(int exitCode) {
     if (exitCode == 0)
         DeleteFileW((FState / L"orakillfail").c_str());

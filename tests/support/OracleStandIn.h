@@ -34,6 +34,9 @@ public:
     void FailImport(int exitCode);
     // The stand-in orakill ends no session and exits with that code; 0: it works again.
     void FailOrakill(int exitCode);
+    // The outcome of a stand-in Oracle tool ("oui", "deinstall", "dbca", "netca"), as its source
+    // describes them: "fail", "hang", "exit".
+    void ChooseOutcome(const std::wstring& tool, const std::wstring& outcome);
     // The stand-in XE setup changes nothing and ends with that code.
     void FailXESetup(int exitCode);
     // What the server received, one "USER<TAB>statement" a statement, line breaks written as \n.

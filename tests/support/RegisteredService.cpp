@@ -41,3 +41,13 @@ bool TRegisteredService::WaitForState(DWORD state) {
         return QueryServiceStatus(FService.Get(), &status) && status.dwCurrentState == state;
     });
 }
+
+void RemoveServiceIfPresent(const std::wstring& name) {
+    const TUniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    const TUniqueServiceHandle service(manager ? OpenServiceW(manager.Get(), name.c_str(), SERVICE_ALL_ACCESS) : nullptr);
+    if (!service) return;
+    SERVICE_STATUS status{};
+    ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
+    WaitFor([&] { return QueryServiceStatus(service.Get(), &status) && status.dwCurrentState == SERVICE_STOPPED; });
+    DeleteService(service.Get());
+}

@@ -28,3 +28,6 @@ private:
     TUniqueServiceHandle FManager;
     TUniqueServiceHandle FService;
 };
+
+// Stops and deletes a service that a program of the test may have registered, when it is there.
+void RemoveServiceIfPresent(const std::wstring& name);

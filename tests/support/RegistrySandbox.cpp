@@ -24,9 +24,13 @@ TRegistrySandbox::TRegistrySandbox() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine.Get());
     RegOverridePredefKey(HKEY_USERS, FUsers.Get());
     RegOverridePredefKey(HKEY_CURRENT_USER, FUser.Get());
+    // Programs the test starts see the real registry: the stand-ins of outside programs write
+    // their machine keys where this names (tests/fixtures/oracle/StandInTool.h).
+    SetEnvironmentVariableW(L"NORVIK_MACHINE_HIVE", (FRootPath + L"\\HKLM").c_str());
 }
 
 TRegistrySandbox::~TRegistrySandbox() {
+    SetEnvironmentVariableW(L"NORVIK_MACHINE_HIVE", nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegOverridePredefKey(HKEY_USERS, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
@@ -39,6 +43,7 @@ TRegistrySandbox::~TRegistrySandbox() {
 void TRegistrySandbox::MakeMachineHiveReadOnly() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     FMachine = CreateKey(HKEY_CURRENT_USER, FRootPath + L"\\HKLM_ReadOnly", REG_OPTION_VOLATILE);
+    SetEnvironmentVariableW(L"NORVIK_MACHINE_HIVE", (FRootPath + L"\\HKLM_ReadOnly").c_str());
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, FMachine.Get());
 }
 

@@ -202,6 +202,7 @@ private:
     void Warn(const std::wstring& text) override { Warnings.push_back(text); }
     void Inform(const std::wstring& text) override { ADD_FAILURE() << testing::PrintToString(text); }
     bool ConfirmWarning(const std::wstring& text) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 };
 
 // ---- Install
@@ -366,24 +367,15 @@ TEST_F(ComponentsPageTest, AnInstalledInstantClientTakesTheOracleGroupAway) {
     EXPECT_EQ(Outline(), (std::vector<std::wstring>{L"Програми", L"  Перший", L"  Другий", L"Відео", L"  Камери"}));
 }
 
-TEST_F(ComponentsPageTest, KindsTheProgramCannotInstallYetAreShownButNotOffered) {
-    // The standard-edition server: the program has no engine for it.
+TEST_F(ComponentsPageTest, TheStandardEditionServerHasItsEngine) {
+    // Products of a kind without an install class are refused (tests/checks/SelectionTreeTest.cpp);
+    // both server editions have theirs.
     TConfigText config = StandardConfig();
     const std::wstring xeServer = ServerElement(L"Сервер", L"Server", true);
     config.Components.replace(config.Components.find(xeServer), xeServer.size(),
                               ServerElement(L"Сервер", L"Server", false));
     Open(iatInstall, config, true);
-    EXPECT_THAT(Details(L"Сервер"), testing::HasSubstr(L"Елемент недоступний для встановлення за причинами:\r\n\r\n"));
-    EXPECT_THAT(Details(L"Сервер"), testing::HasSubstr(NoInstallClassMessage));
-    ClickBox(L"Oracle");
-    EXPECT_TRUE(Ticked(L"Клієнт"));
-    EXPECT_FALSE(Ticked(L"Сервер"));
-    EXPECT_FALSE(Ticked(L"Облік"));
-    EXPECT_EQ(State(L"Oracle"), csPartiallyChecked);
-    ClickBox(L"Схеми");
-    EXPECT_EQ(State(L"Схеми"), csUnchecked);
-    Next();
-    EXPECT_EQ(InstallList(), std::vector<TOperationType>{otInstantClient});
+    EXPECT_THAT(Details(L"Сервер"), testing::Not(testing::HasSubstr(NoInstallClassMessage)));
 }
 
 TEST_F(ComponentsPageTest, NextBuildsTheInstallListFromTheTicks) {

@@ -56,6 +56,7 @@ public:
     void Warn(const std::wstring&) override {}
     void Inform(const std::wstring&) override {}
     bool ConfirmWarning(const std::wstring&) override { return false; }
+    TPromptAnswer AskYesNoCancel(const std::wstring&) override { return TPromptAnswer::Cancel; }
 
 private:
     std::wstring FInstallPath;
