@@ -45,6 +45,10 @@ public:
         FMessages.push_back(text);
         return false;
     }
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override {
+        FMessages.push_back(text);
+        return TPromptAnswer::No;
+    }
     const std::vector<std::wstring>& Messages() const { return FMessages; }
 
 private:

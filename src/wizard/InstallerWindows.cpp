@@ -19,6 +19,10 @@ bool TLoggedPrompt::ConfirmWarning(const std::wstring& text) {
     return false;
 }
 
+TPromptAnswer TLoggedPrompt::AskYesNoCancel(const std::wstring& text) {
+    return ConfirmWarning(text) ? TPromptAnswer::Yes : TPromptAnswer::No;
+}
+
 TInstallerWindows::TInstallerWindows(const TCommandLine& line) : FLine(line) {
     if (!FLine.Silent) return;
     SetMessageSink([this](const std::wstring& text, TMsgDlgType kind, TMsgDlgButtons buttons) {

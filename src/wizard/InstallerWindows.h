@@ -20,6 +20,7 @@ public:
     void Inform(const std::wstring& text) override;
     // Nobody answers: the question is logged and counts as answered No.
     bool ConfirmWarning(const std::wstring& text) override;
+    TPromptAnswer AskYesNoCancel(const std::wstring& text) override;
 };
 
 // Adds a timed entry with the text to the run's log.
