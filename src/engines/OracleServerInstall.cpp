@@ -2,6 +2,7 @@
 
 #include "config/ConfigController.h"
 #include "core/InstallerCore.h"
+#include "engines/ArchiveInstall.h"
 #include "engines/Firewall.h"
 #include "engines/SimulatedProgress.h"
 #include "oracle/OracleClient.h"
@@ -155,6 +156,12 @@ void TCustomOraServerInstall::ForgetFailedInstall(const std::wstring& createdPar
         for (std::wstring folder = GetInstallPath(); StartsWithText(folder, createdPart); folder = ParentFolder(folder))
             if (DirectoryExists(folder) && !FileOps().RemoveDir(folder)) break;
     DeleteRegistryRecord();
+}
+
+void TCustomOraServerInstall::UseHomeClientLibrary() {
+    const std::wstring bin = IncludeTrailingBackslash(GetOracleHome()) + L"bin";
+    const std::wstring ownPath = ProcessEnvironmentVariable(L"PATH").value_or(L"");
+    if (!HasPathElement(ownPath, bin)) SetEnvironmentVariableW(L"PATH", AppendPathElement(ownPath, bin).c_str());
 }
 
 // --- Uninstall ---------------------------------------------------------------------------

@@ -38,6 +38,9 @@ protected:
 
     // The edition's own install work.
     virtual bool InstallServer() = 0;
+    // Puts the new home's bin folder on this process's PATH: the server's installer put it on the
+    // system's, which this process does not see, and the install's SQL loads the client from there.
+    void UseHomeClientLibrary();
     // Whether a failed install left a server behind: an Oracle home with something in it, or one
     // of the server's services.
     virtual bool HasServerTraces();

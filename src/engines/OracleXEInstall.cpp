@@ -72,6 +72,7 @@ bool TServerXEInstall::InstallServer() {
     FileOps().DeleteFile(AnswerFileCopy());
     LogSetupLogs();
     if (exitCode != 0) return false;
+    UseHomeClientLibrary();
     return CreateTablespaces(75) && SetSessions(80);
 }
 

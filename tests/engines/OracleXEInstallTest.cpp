@@ -110,6 +110,8 @@ TEST_F(XEInstallTest, InstallsThroughTheSetupAndRemovesEverythingAgain) {
     EXPECT_EQ(ReadInstalledValue(ServerKey, L"PATH"), InstallPath());
     EXPECT_EQ(ReadInstalledValue(ServerKey, L"SERVER_TYPE"), L"XE");
     for (const wchar_t* service : Services) EXPECT_TRUE(IsServiceRunning(service)) << service;
+    EXPECT_THAT(ProcessEnvironmentVariable(L"PATH").value_or(L""), HasSubstr(Home() + L"bin"))
+        << "the client library of the new home can be loaded in this run";
     const std::vector<std::wstring> setupRuns = JournalOf(L"XESETUP");
     ASSERT_EQ(setupRuns.size(), 1u);
     EXPECT_THAT(setupRuns[0], HasSubstr(L"/f1\"" + GetTempFolder(false) + L"\\server_inst.iss\""));
