@@ -87,3 +87,41 @@ foreach(scheme_folder ${DEMO_SCHEMES})
   list(APPEND DEMO_SCHEME_PACKAGES ${package})
 endforeach()
 add_custom_target(demo_oracle ALL DEPENDS ${DEMO_CLIENT_ARCHIVE} ${DEMO_SCHEME_PACKAGES})
+
+# The Oracle Express Edition of the demo: the stand-in setup with the stand-in server programs
+# beside it (and the client library and import utility, which the real XE home also has).
+set(DEMO_XE_FOLDER ${DEMO_MEDIUM}/files/oracle/server)
+add_custom_target(demo_oracle_xe ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_XE_FOLDER}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:standin_OracleXEServer> $<TARGET_FILE:standin_oracle>
+    $<TARGET_FILE:standin_orakill> $<TARGET_FILE:standin_sqlplus> $<TARGET_FILE:standin_imp>
+    $<TARGET_FILE:fixture_oci> ${DEMO_XE_FOLDER}
+  DEPENDS standin_OracleXEServer standin_oracle standin_orakill standin_sqlplus standin_imp fixture_oci
+  COMMENT "Laying the demo Oracle Express Edition on the medium"
+  VERBATIM)
+add_dependencies(demo_oracle_xe demo_medium)
+
+# The demo's second medium, for the standard edition: the same configuration but for the server's
+# edition, with the stand-in Oracle installer, assistants, response files and devcon where Oracle's
+# would lie.
+set(DEMO_SE_MEDIUM ${CMAKE_BINARY_DIR}/demo-medium-se)
+set(DEMO_SE_PARAMS ${CMAKE_BINARY_DIR}/demo-se/params.xml)
+add_custom_command(
+  OUTPUT ${DEMO_SE_MEDIUM}/setup.conf
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_SE_MEDIUM} ${CMAKE_BINARY_DIR}/demo-se
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/demo/params.xml -DOUT=${DEMO_SE_PARAMS}
+          -P ${CMAKE_SOURCE_DIR}/cmake/standard-edition-params.cmake
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh ${DEMO_SE_PARAMS} ${DEMO_SE_MEDIUM}/setup.conf
+          ${SETUP_CONF_PASSWORD}
+  DEPENDS ${CMAKE_SOURCE_DIR}/demo/params.xml ${CMAKE_SOURCE_DIR}/cmake/standard-edition-params.cmake
+          ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh
+  COMMENT "Packing the standard-edition demo configuration"
+  VERBATIM)
+add_custom_target(demo_medium_se ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:setup> ${DEMO_SE_MEDIUM}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HELP_FILE} ${DEMO_SE_MEDIUM}/setup.chm
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/demo/files ${DEMO_SE_MEDIUM}/files
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/tests/oracle-medium/files ${DEMO_SE_MEDIUM}/files
+  DEPENDS setup ${DEMO_SE_MEDIUM}/setup.conf ${DEMO_FILES}
+  VERBATIM)
+add_dependencies(demo_medium_se help_file standin_oracle_medium)

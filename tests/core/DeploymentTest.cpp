@@ -194,6 +194,7 @@ TEST_F(DeploymentTest, ASchemeInstallWhoseSysPasswordDoesNotLogOnEndsWithCodeTwo
     EXPECT_NE(log.find(L"Неможливо підключитись під адміністратором БД"), std::wstring::npos);
     EXPECT_FALSE(KeyExists(L"Software\\Karvel\\InstalledComponents\\NorvikDeployScheme"));
     SHDeleteKeyW(HKEY_LOCAL_MACHINE, serverRecord.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents");  // only when it is empty
 }
 
 TEST_F(DeploymentTest, InputTheProgramCannotUseEndsWithNothingDone) {

@@ -481,8 +481,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring dispatcher = L"АРМ «Диспетчер»", operatorApp = L"АРМ «Оператор»", video = L"Відеомодуль",
                        client = L"Oracle Instant Client", scheme = L"Схема NORVIK_MAIN",
-                       foreignScheme = L"Схема NORVIK_ARCH";
+                       foreignScheme = L"Схема NORVIK_ARCH", server = L"Oracle Database 10g";
     const TScenario scenarios[] = {
+        {L"server", "An install of the Oracle server:", L"Встановлення", L"&Встановити", {server}, {}},
+        {L"server-uninstall", "An uninstall of the Oracle server:", L"Видалення", L"&Видалити", {server}, {}},
         {L"install", "An install of two applications, the video component and the Oracle client:", L"Встановлення",
          L"&Встановити", {dispatcher, operatorApp, video, client}, {{1, L"C:\\НОРВІК Програми"}}, true},
         {L"scheme", "An install of a database scheme onto the server:", L"Встановлення", L"&Встановити", {scheme}, {}},
