@@ -43,6 +43,8 @@ const std::wstring ServerKey = L"Server";
 const std::wstring SchemeKey = L"Scheme1";
 const std::wstring SysPassword = L"Secr3tSys";
 const std::wstring ServiceA = L"NorvikOraTestA", ServiceB = L"NorvikOraTestB";
+// A service that may outlive its test in the service manager's eyes: used by no other test.
+const std::wstring StubbornService = L"NorvikOraTestStubborn";
 const std::wstring Language = L"AMERICAN_UKRAINE.CL8MSWIN1251";
 const std::wstring RebootNotice = L"Для завершення деінсталяції перезавантажте компьютер";
 
@@ -53,6 +55,7 @@ public:
         ServerUtils().Services() = {ServiceA, ServiceB};
     }
     using TCustomOraServerInstall::DisconnectUsers;
+    using TCustomOraServerInstall::ServerUtils;
 
     std::function<bool()> OnInstall;
     std::function<void()> OnRemove;
@@ -325,6 +328,42 @@ TEST_F(ServerInstallTest, RunningServicesAreStoppedAndEveryServiceIsDeleted) {
     EXPECT_TRUE(running.WasDeleted());
     EXPECT_TRUE(stopped.WasDeleted());
     EXPECT_FALSE(IsServiceRunning(ServiceA));
+}
+
+TEST_F(ServerInstallTest, AServiceThatWillNotStopIsNamedAndGoesWithItsHomeAtTheNextStart) {
+    LayOutInstalledServer();
+    PutServerPrograms(InstallPath());
+    TRegisteredService instance(StubbornService,
+                                L"\"" + InstallPath() + L"BIN\\oracle.exe\" \"" + FServer.StateFolder() + L"\"");
+    instance.Start();
+    FServer.IgnoreServiceStop(true);
+    const std::wstring shortCreated = GetShortPath(CreatedFolder());
+    auto operation = Operation();
+    operation->ServerUtils().Services() = {StubbornService};
+    // The vendor's removal takes each file that the running instance does not hold.
+    operation->OnRemove = [&] {
+        for (const wchar_t* name : {L"oracle.exe", L"orakill.exe", L"sqlplus.exe", L"oracle.sessions"})
+            DeleteFileW((InstallPath() + L"BIN\\" + name).c_str());
+    };
+    EXPECT_TRUE(operation->Uninstall());
+
+    EXPECT_THAT(Commands(), Contains(L"net stop \"" + StubbornService + L"\" -> 0"));
+    EXPECT_EQ(Child(LastOperationEntry(), L"RemoveServices").GetValue(),
+              L"Сервіс " + StubbornService + L" не зупинився: його буде видалено після зупинки");
+    EXPECT_TRUE(IsServiceRunning(StubbornService));
+    EXPECT_TRUE(instance.WasDeleted()) << "marked for deletion";
+    EXPECT_TRUE(FileExists(InstallPath() + L"BIN\\oracle.sessions")) << "held by the instance";
+    EXPECT_THAT(ReadTextFile(BatchPath()).value_or(L""), HasSubstr(L"rd \"" + shortCreated + L"\" /s /q\r\n"));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, RunOnceKeyPath, UninstallerRunOnceValue), L"\"" + BatchPath() + L"\"");
+    EXPECT_THAT(Notices, ElementsAre(RebootNotice));
+    EXPECT_FALSE(InstalledRecordExists(ServerKey)) << "nothing is left once Windows starts again";
+    EXPECT_FALSE(InstalledRecordExists(SchemeKey));
+
+    // The next start of Windows: the instance's process ends, and with it the service marked for
+    // deletion; the batch file runs.
+    EXPECT_TRUE(instance.EndProcess());
+    EXPECT_EQ(RunProcessCaptured(L"cmd /c \"" + BatchPath() + L"\"").ExitCode, 0);
+    EXPECT_FALSE(DirectoryExists(CreatedFolder()));
 }
 
 TEST_F(ServerInstallTest, OrakillEndsTheSessionsOfTheRunningInstanceOneThreadAtATime) {

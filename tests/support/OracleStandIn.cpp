@@ -63,6 +63,13 @@ void TOracleStandIn::FailOrakill(int exitCode) {
         WriteBytes(FState / L"orakillfail", std::to_string(exitCode));
 }
 
+void TOracleStandIn::IgnoreServiceStop(bool ignore) {
+    if (ignore)
+        WriteBytes(FState / L"oraclenostop", "");
+    else
+        DeleteFileW((FState / L"oraclenostop").c_str());
+}
+
 void TOracleStandIn::FailXESetup(int exitCode) { WriteBytes(FState / L"xesetupexit", std::to_string(exitCode)); }
 
 std::vector<std::wstring> TOracleStandIn::Journal() const { return Lines(Read(L"journal")); }

@@ -20,6 +20,8 @@ public:
 
     // The folder of the stand-in oci.dll.
     static std::wstring LibraryFolder();
+    // The state folder, for the command line of a stand-in service.
+    const std::wstring& StateFolder() const { return FState.Path(); }
 
     // A user added again takes the new password and right.
     void AddUser(const std::wstring& name, const std::wstring& password, bool sysdba);
@@ -34,6 +36,9 @@ public:
     void FailImport(int exitCode);
     // The stand-in orakill ends no session and exits with that code; 0: it works again.
     void FailOrakill(int exitCode);
+    // The stand-in oracle.exe service answers a stop with "running" and keeps going; false: it
+    // stops again.
+    void IgnoreServiceStop(bool ignore);
     // The outcome of a stand-in Oracle tool ("oui", "deinstall", "dbca", "netca"), as its source
     // describes them: "fail", "hang", "exit".
     void ChooseOutcome(const std::wstring& tool, const std::wstring& outcome);

@@ -5,9 +5,10 @@
 #include "TempFolder.h"
 #include "WindowInspector.h"
 
-TRegisteredService::TRegisteredService(const std::wstring& name) {
+TRegisteredService::TRegisteredService(const std::wstring& name, const std::wstring& commandLine) {
     FManager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
-    const std::wstring binary = L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"";
+    const std::wstring binary =
+        commandLine.empty() ? L"\"" + TestBinDir() + L"\\tests\\fixture_service.exe\"" : commandLine;
     FService.Reset(CreateServiceW(FManager.Get(), name.c_str(), (L"NORVIK test service " + name).c_str(), SERVICE_ALL_ACCESS,
                                   SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, binary.c_str(),
                                   nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -16,8 +17,19 @@ TRegisteredService::TRegisteredService(const std::wstring& name) {
 
 TRegisteredService::~TRegisteredService() {
     if (!FService) return;
-    Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED);
+    if (!Control(SERVICE_CONTROL_STOP, SERVICE_STOPPED)) EndProcess();
     DeleteService(FService.Get());
+}
+
+bool TRegisteredService::EndProcess() {
+    SERVICE_STATUS_PROCESS status{};
+    DWORD size = 0;
+    if (!QueryServiceStatusEx(FService.Get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof(status),
+                              &size) ||
+        status.dwProcessId == 0)
+        return false;
+    const TUniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, status.dwProcessId));
+    return process && TerminateProcess(process.Get(), 1) && WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
 }
 
 void TRegisteredService::Start() {

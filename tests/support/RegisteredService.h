@@ -1,5 +1,6 @@
-// The stand-in service (tests/fixtures/programs/service.cpp) registered under a name of the
-// test's choice for the life of the object, stopped and removed with it.
+// A service registered under a name of the test's choice for the life of the object, stopped and
+// removed with it: the stand-in service (tests/fixtures/programs/service.cpp) unless the test
+// gives another command line. One that will not stop has its process ended.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 
 class TRegisteredService {
 public:
-    explicit TRegisteredService(const std::wstring& name);
+    explicit TRegisteredService(const std::wstring& name, const std::wstring& commandLine = L"");
     ~TRegisteredService();
     TRegisteredService(const TRegisteredService&) = delete;
     TRegisteredService& operator=(const TRegisteredService&) = delete;
@@ -21,6 +22,9 @@ public:
     // Whether someone else has deleted the service; it goes with the last open handle, this
     // object's among them. Asking deletes it when no one has.
     bool WasDeleted();
+    // Ends the service's process, as a restart of Windows would; false when it had none or it
+    // would not end. (Wine's service manager goes on calling such a service running.)
+    bool EndProcess();
 
 private:
     bool WaitForState(DWORD state);
