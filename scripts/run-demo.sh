@@ -5,11 +5,13 @@
 # private Xvfb and is walked as a person would, with a PNG of every page saved in the build tree:
 # an install of the Oracle Express Edition; an install of a scheme onto it, a second install that
 # warns of a scheme the server has from elsewhere, and the scheme's uninstall; the server's
-# uninstall; an install of applications and the Oracle client with the connection settings saved;
-# a repair and the uninstall of the rest; then one application installed and uninstalled from the
-# command line. The machine is photographed before the
-# first walk and after the last (registry, files of the system drive, shell links, environment);
-# every difference but the run logs and the family keys is printed and fails the demo.
+# uninstall; an install and uninstall of the standard edition from the second demo medium (its
+# configuration names the standard edition; Oracle's stand-in installer and assistants lie on it);
+# an install of applications and the Oracle client with the connection settings saved; a repair
+# and the uninstall of the rest; then one application installed and uninstalled from the command
+# line. The machine is photographed before the first walk and after the last (registry, files of
+# the system drive, shell links, environment); every difference but the run logs and the family
+# keys is printed and fails the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -43,15 +45,40 @@ rm -rf "$shots" && mkdir -p "$shots"
 snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")"; }
 snapshot "$BUILD_DIR/demo-machine-before.txt"
 walked=0
-walk() {
-  wine "$BUILD_DIR/tools/demowalk.exe" "$(winepath -w "$medium/setup.exe")" "$(winepath -w "$shots")" "$@" ||
+# A removal left to the next start of Windows: the demo restarts Wine (every program of the
+# session ends), whose start runs the run-once commands as Windows' does.
+next_start() {
+  local run_once='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+  wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1 || return 0
+  echo "A removal waits for the next start of Windows: Wine restarts"
+  wineserver -k || true
+  wineboot >/dev/null 2>&1 || true
+  if wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1; then
+    echo "  the run-once command did not run"
+    walked=1
+  fi
+}
+walk_medium() {
+  local on=$1
+  shift
+  wine "$BUILD_DIR/tools/demowalk.exe" "$(winepath -w "$on/setup.exe")" "$(winepath -w "$shots")" "$@" ||
     walked=1
 }
+walk() { walk_medium "$medium" "$@"; }
 
 walk server
 # Each walk starts a new program, with the system PATH that the server install has extended.
 walk scheme scheme-warning scheme-uninstall
 walk server-uninstall
+# The standard edition installs on Windows 2000 and XP only: Wine shows setup.exe an XP for it.
+echo "The standard edition, from the second demo medium $BUILD_DIR/demo-medium-se:"
+app_defaults='HKCU\Software\Wine\AppDefaults'
+wine reg query "$app_defaults" >/dev/null 2>&1 && had_app_defaults=1 || had_app_defaults=
+wine reg add "$app_defaults\setup.exe" /v Version /d winxp /f >/dev/null
+walk_medium "$BUILD_DIR/demo-medium-se" server server-uninstall
+wine reg delete "$app_defaults\setup.exe" /f >/dev/null
+[ -n "$had_app_defaults" ] || wine reg delete "$app_defaults" /f >/dev/null
+next_start
 walk install
 walk repair uninstall
 # Deployment without clicks: one application installed and uninstalled from the command line.
@@ -75,7 +102,8 @@ ls "$shots"
 # family key Software\Karvel of the machine and of the user profiles, which other products of the
 # family share, when the last record or settings key below it goes. Wine keeps the session's mouse
 # parameters, which the walker's clicks touch, under Temporary System Parameters, and counts the
-# services started under ServiceCurrent (a volatile key on Windows).
+# services started under ServiceCurrent (a volatile key on Windows); its restart (the next start of
+# Windows in the demo) records the display devices anew and the console's defaults.
 profile=$(wine cmd /c 'echo %ALLUSERSPROFILE%' 2>/dev/null | tr -d '\r')
 logs="$profile\\Application Data"
 echo "Log folder: $(winepath -u "$logs\\NORVIK_SETUP" 2>/dev/null)"
@@ -83,7 +111,8 @@ differences=$(diff "$BUILD_DIR/demo-machine-before.txt" "$BUILD_DIR/demo-machine
   grep '^[<>]' | grep -v -F -e "dir   $logs" -e "file  $logs\\NORVIK_SETUP\\" |
   grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
   grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |
-  grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' || true)
+  grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' |
+  grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\Control\\(Video|Class)\\|HKU\\[^\\]+\\Console)' || true)
 echo "Differences between the machine before the install and after the uninstall, but the logs and the family keys:"
 if [ -n "$differences" ]; then
   echo "$differences"

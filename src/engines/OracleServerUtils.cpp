@@ -124,6 +124,13 @@ bool TOraServerUtils::ScheduleRemoval(const std::wstring& createdPart) {
     const std::wstring inventory = GetInventoryLocation();
     // The inventory lists every Oracle home of the machine: it goes only with the last one.
     const std::wstring inventoryLine = otherHome || inventory.empty() ? L"" : RemoveFolderCommand(inventory);
+    // The installer made the inventory's folder too ("Program Files\Oracle"); rd without /s takes
+    // it only when nothing else of Oracle is left in it.
+    const std::wstring inventoryFolder = IncludeTrailingBackslash(inventory);
+    const std::wstring inventoryParent = ExtractFileDir(inventoryFolder.substr(0, inventoryFolder.size() - 1));
+    const std::wstring inventoryParentLine = inventoryLine.empty() || !IsDeletableFolderPath(inventoryParent)
+                                                 ? L""
+                                                 : L"rd \"" + BatchLiteral(GetShortPath(inventoryParent)) + L"\" 2>nul";
     const std::wstring folderLine = RemoveFolderCommand(createdPart);
     if (inventoryLine.empty() && folderLine.empty()) {
         FManipulator.LogStep(L"Створену інсталяцією папку не записано або її не можна видаляти цілком (\"" +
@@ -131,7 +138,8 @@ bool TOraServerUtils::ScheduleRemoval(const std::wstring& createdPart) {
                              L"RemoveServerDirectories");
         return false;
     }
-    const std::vector<std::wstring> lines{inventoryLine, folderLine, L"del \"" + BatchLiteral(batch) + L"\""};
+    const std::vector<std::wstring> lines{inventoryLine, inventoryParentLine, folderLine,
+                                          L"del \"" + BatchLiteral(batch) + L"\""};
     SaveLinesToFile(batch, lines, CP_OEMCP);
     FManipulator.LogStep(JoinLines(lines), L"UninstallerBatch");
     if (otherHome)

@@ -259,16 +259,18 @@ TEST_F(ServerInstallTest, AnEmptiedCreatedFolderGoesAtOnceAndTheOracleKeyStays) 
 TEST_F(ServerInstallTest, ALeftOverFolderGoesAtTheNextStartWhichTheStartUpCheckSees) {
     LayOutInstalledServer();
     WriteBytes(InstallPath() + L"left.dbf", "data");
-    const std::wstring inventory = FTemp / L"Inventory\\";
+    // The installer's folder of the inventory goes with it when nothing else is in it.
+    const std::wstring oracle = FTemp / L"Oracle", inventory = oracle + L"\\Inventory\\";
     ForceDirectories(inventory + L"ContentsXML");
     RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"inst_loc", inventory);
     RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_NORVIK", L"ORACLE_HOME", InstallPath());
-    const std::wstring shortInventory = GetShortPath(inventory), shortCreated = GetShortPath(CreatedFolder());
+    const std::wstring shortInventory = GetShortPath(inventory), shortOracle = GetShortPath(oracle),
+                       shortCreated = GetShortPath(CreatedFolder());
     EXPECT_TRUE(Operation()->Uninstall());
 
     EXPECT_EQ(ReadTextFile(BatchPath()).value_or(L"<none>"),
-              L"rd \"" + shortInventory + L"\" /s /q\r\nrd \"" + shortCreated + L"\" /s /q\r\ndel \"" + BatchPath() +
-                  L"\"\r\n");
+              L"rd \"" + shortInventory + L"\" /s /q\r\nrd \"" + shortOracle + L"\" 2>nul\r\nrd \"" + shortCreated +
+                  L"\" /s /q\r\ndel \"" + BatchPath() + L"\"\r\n");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, RunOnceKeyPath, UninstallerRunOnceValue), L"\"" + BatchPath() + L"\"");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE")) << "no other home was left";
     EXPECT_THAT(Notices, ElementsAre(RebootNotice));
@@ -281,6 +283,7 @@ TEST_F(ServerInstallTest, ALeftOverFolderGoesAtTheNextStartWhichTheStartUpCheckS
     EXPECT_EQ(RunProcessCaptured(L"cmd /c \"" + BatchPath() + L"\"").ExitCode, 0);
     EXPECT_FALSE(DirectoryExists(CreatedFolder()));
     EXPECT_FALSE(DirectoryExists(inventory));
+    EXPECT_FALSE(DirectoryExists(oracle));
     EXPECT_FALSE(FileExists(BatchPath()));
 }
 
@@ -293,7 +296,7 @@ TEST_F(ServerInstallTest, AnotherOracleHomeKeepsTheInventoryAndTheOracleKey) {
     EXPECT_TRUE(Operation()->Uninstall());
 
     EXPECT_EQ(ReadTextFile(BatchPath()).value_or(L"<none>"),
-              L"\r\nrd \"" + shortCreated + L"\" /s /q\r\ndel \"" + BatchPath() + L"\"\r\n");
+              L"\r\n\r\nrd \"" + shortCreated + L"\" /s /q\r\ndel \"" + BatchPath() + L"\"\r\n");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME"),
               L"C:\\oracle\\client");
     EXPECT_THAT(Notices, ElementsAre(RebootNotice));

@@ -90,12 +90,11 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
 HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs,
                    HWND except = nullptr) {
     TSearch search{processId, className, caption, except, nullptr};
-    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+    for (DWORD waited = 0;; waited += 50) {
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.Found) return search.Found;
+        if (search.Found || waited >= timeoutMs) return search.Found;
         Sleep(50);
     }
-    return nullptr;
 }
 
 // Presses and releases the left mouse button at a point of the screen.
@@ -373,6 +372,20 @@ bool SetConnection(HWND wizard, DWORD processId, const std::wstring& folder, int
     return !IsWindowVisible(dialog);
 }
 
+// Waits for the run on the progress page to end, as WaitForChange; a notice the program shows
+// meanwhile (a removal left to the next start, say) is read and closed with OK, as a person does.
+bool WaitForRun(HWND wizard, const std::wstring& title, DWORD processId, const std::wstring& folder, int& shot) {
+    for (DWORD waited = 0; waited < 600000; waited += 200) {
+        if (!IsWindow(wizard) || TextOf(wizard) != title || IsShown(wizard, L"&Готово")) return true;
+        if (HWND notice = WaitForWindow(processId, nullptr, L"Інформація", 0)) {
+            Shot(notice, folder, shot, "a notice during the run");
+            ClickAt(FindButton(notice, L"О&К"));
+        }
+        Sleep(200);
+    }
+    return false;
+}
+
 // One walk from the first page to the wizard's end; screenshots are numbered on from `shot`.
 bool Walk(const std::wstring& program, const std::wstring& folder, const TScenario& scenario, int& shot) {
     std::printf("%s\n", scenario.Title);
@@ -416,7 +429,7 @@ bool Walk(const std::wstring& program, const std::wstring& folder, const TScenar
         } else if (scenario.RunButton && IsShown(wizard, scenario.RunButton)) {
             ClickAt(FindButton(wizard, scenario.RunButton));
             Shot(wizard, folder, shot, "running");
-            if (!WaitForChange(wizard, title, 600000)) break;
+            if (!WaitForRun(wizard, title, process.dwProcessId, folder, shot)) break;
             continue;
         } else {
             // A person reads the licence and accepts it, ticks the products, types the folders.
