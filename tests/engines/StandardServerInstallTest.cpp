@@ -40,22 +40,6 @@ const std::wstring ServerKey = L"Server";
 const std::wstring SysPassword = L"Secr3tSys";
 const std::wstring DatabaseService = L"OracleServiceNORVIK";
 
-void CopyFolder(const std::wstring& source, const std::wstring& target) {
-    ForceDirectories(target);
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((source + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyFolder(source + L"\\" + name, target + L"\\" + name);
-        else
-            CopyFileW((source + L"\\" + name).c_str(), (target + L"\\" + name).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 // The tools that ran, by the journal's first field, and the statements as SYS.
 std::vector<std::wstring> Tools(const std::vector<std::wstring>& journal) {
     std::vector<std::wstring> tools;
@@ -83,7 +67,7 @@ protected:
         Load(config);
         GetInstallerCore().SetActionType(iatInstall);
         UI.DBTemplateFileName = L"NORVIK.dbt";
-        CopyFolder(TestBinDir() + L"\\tests\\oracle-medium\\files", MediumFiles());
+        EXPECT_TRUE(CopyFolder(TestBinDir() + L"\\tests\\oracle-medium\\files", MediumFiles()));
     }
     ~StandardServerInstallTest() override {
         KillOui();

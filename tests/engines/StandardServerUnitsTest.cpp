@@ -464,26 +464,10 @@ TEST(DhcpNetworkGuardTest, TheNetworkIsSwitchedOnOnceAlsoWhenTheInstallFailsWith
 
 namespace {
 
-void CopyFolder(const std::wstring& source, const std::wstring& target) {
-    ForceDirectories(target);
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((source + L"\\*").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE) << testing::PrintToString(source);
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyFolder(source + L"\\" + name, target + L"\\" + name);
-        else
-            CopyFileW((source + L"\\" + name).c_str(), (target + L"\\" + name).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 class OracleToolStandInsTest : public testing::Test {
 protected:
     OracleToolStandInsTest() {
-        CopyFolder(TestBinDir() + L"\\tests\\oracle-medium", FTemp / L"Medium");
+        EXPECT_TRUE(CopyFolder(TestBinDir() + L"\\tests\\oracle-medium", FTemp / L"Medium"));
         SetEnvironmentVariableW(L"NORVIK_ORACLE_INVENTORY", (FTemp / L"Inventory").c_str());
     }
     ~OracleToolStandInsTest() override {

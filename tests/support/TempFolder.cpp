@@ -54,3 +54,22 @@ std::wstring TestSourceDir() {
     const char* dir = std::getenv("NORVIK_SOURCE");
     return dir ? UnixToWindowsPath(dir) : std::wstring();
 }
+
+bool CopyFolder(const std::wstring& source, const std::wstring& target) {
+    std::error_code ignored;  // a target that cannot be made shows in the copies that fail
+    std::filesystem::create_directories(target, ignored);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((source + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool copied = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            copied = CopyFolder(source + L"\\" + name, target + L"\\" + name) && copied;
+        else
+            copied = CopyFileW((source + L"\\" + name).c_str(), (target + L"\\" + name).c_str(), FALSE) && copied;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return copied;
+}

@@ -21,6 +21,9 @@ private:
 
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
+// Copies the folder with everything in it into target, made when missing; false when the source
+// cannot be listed.
+bool CopyFolder(const std::wstring& source, const std::wstring& target);
 
 // Where the build tree and the source tree lie, as Windows paths (from the test environment).
 std::wstring TestBinDir();
