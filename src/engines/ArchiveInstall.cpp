@@ -34,11 +34,6 @@ std::wstring FolderOf(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// The parent of a folder given with a trailing separator; "" above a root.
-std::wstring ParentFolder(const std::wstring& folder) {
-    return folder.size() > 1 ? FolderOf(folder.substr(0, folder.size() - 1)) : std::wstring();
-}
-
 // Whether the folder's listing holds nothing but "." and ".."; a folder that cannot be listed is not empty.
 bool HoldsNothing(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;

@@ -30,10 +30,6 @@ bool IsOracleLibrary(const std::wstring& path, const std::wstring& oracleHome) {
     return StartsWithText(name, L"ora") || StartsWithText(path, oracleHome);
 }
 
-std::wstring ParentFolder(const std::wstring& folder) {
-    return IncludeTrailingBackslash(ExtractFileDir(folder.substr(0, folder.size() - 1)));
-}
-
 }  // namespace
 
 std::wstring GetCreatedPathPart(const std::wstring& path) {

@@ -62,6 +62,12 @@ std::wstring ExtractFileDir(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
+std::wstring ParentFolder(const std::wstring& folder) {
+    if (folder.size() < 2) return {};
+    const size_t separator = folder.find_last_of(L'\\', folder.size() - 2);
+    return separator == std::wstring::npos ? std::wstring() : folder.substr(0, separator + 1);
+}
+
 std::wstring ExtractFileName(const std::wstring& path) {
     return path.substr(path.find_last_of(L"\\/:") + 1);  // npos + 1 == 0: no separator
 }

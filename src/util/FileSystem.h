@@ -14,6 +14,9 @@ std::wstring ProgramFileName();
 std::wstring GetSetupDir();
 // Folder part of a path, without the trailing separator.
 std::wstring ExtractFileDir(const std::wstring& path);
+// The parent of a folder given with a trailing separator, with its own trailing separator; "" above
+// a root ("C:\\x\\" gives "C:\\", "C:\\" gives "").
+std::wstring ParentFolder(const std::wstring& folder);
 // Name part of a path: everything after the last separator.
 std::wstring ExtractFileName(const std::wstring& path);
 // Drive part of a path: "C:" of "C:\dir", "\\server\share" of "\\server\share\dir"; empty without one.

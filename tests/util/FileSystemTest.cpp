@@ -121,6 +121,13 @@ TEST(FileTest, ReadTextFileTakesUnicodeByItsByteOrderMarkAndAnythingElseAsAnsi) 
     EXPECT_EQ(ReadTextFile(temp / L"missing.sql"), std::nullopt);
 }
 
+TEST(FileTest, ParentFolderGoesOneLevelUpAndStopsAboveTheRoot) {
+    EXPECT_EQ(ParentFolder(L"C:\\oracle\\product\\"), L"C:\\oracle\\");
+    EXPECT_EQ(ParentFolder(L"C:\\oracle\\"), L"C:\\");
+    EXPECT_EQ(ParentFolder(L"C:\\"), L"");
+    EXPECT_EQ(ParentFolder(L""), L"");
+}
+
 TEST(FileTest, NewGuidStringIsBracedUpperCaseAndNew) {
     const std::wstring guid = NewGuidString();
     EXPECT_TRUE(std::regex_match(guid, std::wregex(L"\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}")))
