@@ -15,6 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
+source scripts/machine-check.sh
 medium="$BUILD_DIR/demo-medium"
 shots="$BUILD_DIR/demo-screenshots"
 
@@ -42,8 +43,7 @@ fi
 ensure_display
 wine_prefix_ready
 rm -rf "$shots" && mkdir -p "$shots"
-snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")"; }
-snapshot "$BUILD_DIR/demo-machine-before.txt"
+machine_snapshot "$BUILD_DIR/demo-machine-before.txt"
 walked=0
 # A removal left to the next start of Windows: the demo restarts Wine (every program of the
 # session ends), whose start runs the run-once commands as Windows' does.
@@ -90,7 +90,7 @@ deploy() {
 }
 deploy /action=install /components=otFirstARM /shortcuts=none /firewall=no
 deploy /action=uninstall /components=otFirstARM
-snapshot "$BUILD_DIR/demo-machine-after.txt"
+machine_snapshot "$BUILD_DIR/demo-machine-after.txt"
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] || continue
   /usr/bin/convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"  # ImageMagick from the imagemagick package
@@ -98,21 +98,8 @@ done
 echo "Screenshots of the pages: $shots"
 ls "$shots"
 
-# The run logs stay by design: the log folder and the folder it was created in. So does the
-# family key Software\Karvel of the machine and of the user profiles, which other products of the
-# family share, when the last record or settings key below it goes. Wine keeps the session's mouse
-# parameters, which the walker's clicks touch, under Temporary System Parameters, and counts the
-# services started under ServiceCurrent (a volatile key on Windows); its restart (the next start of
-# Windows in the demo) records the display devices anew and the console's defaults.
-profile=$(wine cmd /c 'echo %ALLUSERSPROFILE%' 2>/dev/null | tr -d '\r')
-logs="$profile\\Application Data"
-echo "Log folder: $(winepath -u "$logs\\NORVIK_SETUP" 2>/dev/null)"
-differences=$(diff "$BUILD_DIR/demo-machine-before.txt" "$BUILD_DIR/demo-machine-after.txt" |
-  grep '^[<>]' | grep -v -F -e "dir   $logs" -e "file  $logs\\NORVIK_SETUP\\" |
-  grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
-  grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |
-  grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' |
-  grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\Control\\(Video|Class)\\|HKU\\[^\\]+\\Console)' || true)
+echo "Log folder: $(winepath -u "$(run_log_folder)\\NORVIK_SETUP" 2>/dev/null)"
+differences=$(machine_differences "$BUILD_DIR/demo-machine-before.txt" "$BUILD_DIR/demo-machine-after.txt")
 echo "Differences between the machine before the install and after the uninstall, but the logs and the family keys:"
 if [ -n "$differences" ]; then
   echo "$differences"
