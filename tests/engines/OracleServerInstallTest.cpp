@@ -256,6 +256,29 @@ TEST_F(ServerInstallTest, AnEmptiedCreatedFolderGoesAtOnceAndTheOracleKeyStays) 
     EXPECT_THAT(firewall.Objects.Journal.Calls, Contains(L"GloballyOpenPorts.Remove(1522, 6)"));
 }
 
+// The server's install set NLS_LANG in the system environment; the Instant Client sets the same
+// and deletes it with its own uninstall.
+TEST_F(ServerInstallTest, TheLanguageVariableGoesWithTheServerUnlessTheInstantClientStays) {
+    for (const bool client : {false, true}) {
+        SCOPED_TRACE(client ? "the client installed" : "no client");
+        TConfigText config;
+        config.Tree = L"<Node Components=\"TServerProps TInstantClient\"/>";
+        config.Components = L"<ServerProps OperationTypeCaption=\"Сервер БД\" RegistryKey=\"" + ServerKey +
+                            L"\" NeedFreeSpace=\"2000\" IsServerXE=\"False\" OracleSysPass=\"" + SysPassword +
+                            L"\"/><InstantClient OperationTypeCaption=\"Клієнт\" RegistryKey=\"Client\" "
+                            L"NeedFreeSpace=\"10\" FileName=\"ic\"/>";
+        Load(config);
+        LayOutInstalledServer();
+        SetSystemVariable(L"NLS_LANG", Language);
+        if (client) WriteInstalledValues(L"Client", {L"Path"}, {FTemp / L"ic\\"});
+
+        EXPECT_TRUE(Operation()->Uninstall());
+
+        EXPECT_EQ(SystemVariable(L"NLS_LANG"), client ? Language : L"<none>");
+        DeleteInstalledRecord(L"Client");
+    }
+}
+
 TEST_F(ServerInstallTest, ALeftOverFolderGoesAtTheNextStartWhichTheStartUpCheckSees) {
     LayOutInstalledServer();
     WriteBytes(InstallPath() + L"left.dbf", "data");
