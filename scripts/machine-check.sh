@@ -17,8 +17,9 @@ run_log_folder() {
 # family key Software\Karvel of the machine and of the user profiles, which other products of the
 # family share, when the last record or settings key below it goes. Wine keeps the session's mouse
 # parameters under Temporary System Parameters, counts the services started under ServiceCurrent
-# (a volatile key on Windows), and on a restart records the display devices anew and the console's
-# defaults.
+# (a volatile key on Windows), marks the device interfaces its device manager has linked (Linked
+# under DeviceClasses, volatile on Windows too), and on a restart records the display devices anew
+# and the console's defaults.
 machine_differences() {
   local logs
   logs=$(run_log_folder)
@@ -26,6 +27,7 @@ machine_differences() {
     grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
     grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |
     grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' |
+    grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\.* \[Linked\] ' |
     grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\(Control\\(Video|Class)|Enum\\DISPLAY)\\|HKU\\[^\\]+\\Console)' || true
 }
 

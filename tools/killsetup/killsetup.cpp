@@ -13,7 +13,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,31 +30,36 @@ void Print(const std::wstring& line) {
     std::fflush(stdout);
 }
 
-std::set<std::wstring> FilesIn(const std::wstring& folder) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"\\*.xml").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(entry.cFileName);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return names;
-}
-
-// The log file that was not in the folder before the start; empty until it appears.
-std::wstring NewLog(const std::wstring& folder, const std::set<std::wstring>& before) {
-    for (const std::wstring& name : FilesIn(folder))
-        if (!before.count(name)) return folder + L"\\" + name;
-    return {};
-}
-
 // The file's size and last write, so that the file is read only when it changed.
 std::pair<ULONGLONG, ULONGLONG> Stamp(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {0, 0};
     return {(ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
             (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime};
+}
+
+using TStamps = std::map<std::wstring, std::pair<ULONGLONG, ULONGLONG>>;
+
+TStamps LogsIn(const std::wstring& folder) {
+    TStamps logs;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"\\*.xml").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return logs;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) logs[entry.cFileName] = Stamp(folder + L"\\" + entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return logs;
+}
+
+// The log file that is new in the folder, or changed: a run started within the same second as an
+// earlier one writes the log of that name again. Empty until it appears.
+std::wstring NewLog(const std::wstring& folder, const TStamps& before) {
+    for (const auto& [name, stamp] : LogsIn(folder)) {
+        const auto old = before.find(name);
+        if (old == before.end() || old->second != stamp) return folder + L"\\" + name;
+    }
+    return {};
 }
 
 // The element start tags in the file; -1 when it cannot be read. The file is opened sharing
@@ -124,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 4; i < argc; ++i) commandLine += L" " + Quoted(argv[i]);
     const std::wstring programFolder = program.substr(0, program.find_last_of(L'\\'));
 
-    const std::set<std::wstring> before = FilesIn(folder);
+    const TStamps before = LogsIn(folder);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
