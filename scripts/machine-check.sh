@@ -31,6 +31,26 @@ machine_differences() {
     grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\(Control\\(Video|Class)|Enum\\DISPLAY)\\|HKU\\[^\\]+\\Console)' || true
 }
 
+# Restarts Wine as Windows starts anew: every program and service of the session ends, and the
+# start runs the run-once commands and starts the automatic services.
+restart_windows() {
+  wineserver -k 2>/dev/null || true
+  wineboot >/dev/null 2>&1 || true
+}
+
+# When a removal waits for the next start of Windows (the setup's run-once command), restarts
+# Wine, whose start runs it as Windows' does; fails when the command did not run.
+next_start() {
+  local run_once='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+  wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1 || return 0
+  echo "A removal waits for the next start of Windows: Wine restarts"
+  restart_windows
+  if wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1; then
+    echo "  the run-once command did not run"
+    return 1
+  fi
+}
+
 # Starts a Wine prefix anew at DIR (the machine of a fresh Windows install) and makes it the
 # current one.
 fresh_wine_prefix() {

@@ -5,9 +5,13 @@
 # first holds as many entries as a full install of that kind had at one of its states. After each
 # kill the log must parse with the program's XML reader (tools/logcheck), and a silent uninstall
 # of the kind (none when the killed run left no record) must leave the machine as the photograph
-# before the install shows it, and the stand-in server's users as they were. Prints a table of the
-# cases and exits non-zero when any fails.
-# KILLTEST_POINTS: the most kill points per kind (6 unless set).
+# before the install shows it, and the stand-in server's users as they were. Oracle's installer of
+# the standard edition works on in processes that outlive the program that started them: for it
+# the kill is a power loss, Wine restarting after it. A removal left to the next start of Windows
+# is finished by restarting Wine before the comparison. Prints a table of the cases and exits
+# non-zero when any fails.
+# KILLTEST_POINTS: the most kill points per kind (6 unless set); KILLTEST_KINDS: the kinds to run,
+# blank-separated (all unless set): application video instantclient xe-server scheme se-server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -39,13 +43,15 @@ table="$work/table.txt"
 printf '%-16s %-12s %-11s %-10s %-11s %s\n' kind "kill point" "log parses" uninstall differences outcome > "$table"
 failures=0
 cases=0
+power_loss=
 
 # The record of a kind in the registry, by its RegistryKey.
 record_key() { printf 'HKLM\\Software\\Karvel\\InstalledComponents\\%s' "$1"; }
 has_record() { wine reg query "$(record_key "$1")" >/dev/null 2>&1; }
 
-# The users of the stand-in server but SYS, whose password the server's own install sets.
-server_users() { grep -v -a '^SYS	' "$oracle/users" | sort || true; }
+# The users of the stand-in server but the database's own, SYS and SYSTEM, which the server's
+# install makes.
+server_users() { grep -v -a -E '^(SYS|SYSTEM)	' "$oracle/users" | sort || true; }
 
 # Photographs the machine and the server's users into files beginning with PREFIX.
 photograph() {
@@ -59,11 +65,23 @@ photo_differences() {
   diff "$1.users" "$2.users" | grep '^[<>]' | sed 's/^/server users: /' || true
 }
 
-# A silent run of setup.exe on MEDIUM; prints its exit code.
+# A silent uninstall on MEDIUM with the switches; prints its exit code. A removal it leaves to the
+# next start of Windows is finished.
+silent_uninstall() {
+  local medium=$1 code
+  shift
+  code=$(silent_run "$medium" /action=uninstall "$@")
+  next_start >/dev/null || code="$code, no next start"
+  echo "$code"
+}
+
+# A silent run of setup.exe on MEDIUM; prints its exit code (3010 for the 194 that is left of it
+# in a Unix exit status).
 silent_run() {
   local medium=$1 code=0
   shift
   (cd "$medium" && wine setup.exe /silent "$@" >/dev/null 2>&1) || code=$?
+  [ "$code" != 194 ] || code=3010
   echo "$code"
 }
 
@@ -114,12 +132,12 @@ kill_kind() {
   ended=$(sed -n 's/^ended //p' "$dir/full.out")
   echo "  full install: exit code ${ended:-none}, log states: $states"
   local uninstall
-  uninstall=$(silent_run "$medium" /action=uninstall "/components=$component")
+  uninstall=$(silent_uninstall "$medium" "/components=$component")
   photograph "$dir/after-full"
   local differences
   differences=$(photo_differences "$dir/before" "$dir/after-full")
   local outcome=ok
-  [ "$ended" = 0 ] && [ "$uninstall" = 0 ] && [ -z "$differences" ] || outcome=FAILED
+  [ "$ended" = 0 ] && uninstall_ok "$uninstall" && [ -z "$differences" ] || outcome=FAILED
   add_row "$name" "full" "-" "$uninstall" "$(count_lines "$differences")" "$outcome"
   report_differences "$differences" "$dir/after-full"
   [ "$outcome" = ok ] || return 0
@@ -131,6 +149,7 @@ kill_kind() {
     local killed log parses
     killed=$(sed -n 's/^killed //p' "$out")
     log=$(sed -n 's/^log //p' "$out")
+    [ -z "$power_loss" ] || restart_windows
     if [ -z "$killed" ]; then
       add_row "$name" "$point" "-" "-" "-" "FAILED: not killed ($(tail -1 "$out"))"
       continue
@@ -139,17 +158,21 @@ kill_kind() {
     [ -n "$log" ] && wine "$BUILD_DIR/tools/logcheck.exe" "$log" > "$out.check" 2>/dev/null && parses=yes
     cp "$(winepath -u "$log")" "$dir/kill-$point.xml" 2>/dev/null || true
     uninstall="-"
-    has_record "$record" && uninstall=$(silent_run "$medium" /action=uninstall "/components=$component")
+    has_record "$record" && uninstall=$(silent_uninstall "$medium" "/components=$component")
     photograph "$dir/after-$point"
     differences=$(photo_differences "$dir/before" "$dir/after-$point")
     outcome=ok
-    [ "$parses" = yes ] && [ "$uninstall" = 0 -o "$uninstall" = "-" ] && [ -z "$differences" ] || outcome=FAILED
+    [ "$parses" = yes ] && { [ "$uninstall" = "-" ] || uninstall_ok "$uninstall"; } && [ -z "$differences" ] ||
+      outcome=FAILED
     add_row "$name" "$point/$killed" "$parses" "$uninstall" "$(count_lines "$differences")" "$outcome"
     report_differences "$differences" "$dir/after-$point"
     # The next case compares with the machine as this one left it.
     [ -z "$differences" ] || photograph "$dir/before"
   done
 }
+
+# Success, or success with a removal finished at the next start.
+uninstall_ok() { [ "$1" = 0 ] || [ "$1" = 3010 ]; }
 
 count_lines() { [ -z "$1" ] && echo 0 || printf '%s\n' "$1" | wc -l; }
 
@@ -158,15 +181,30 @@ report_differences() {
   printf '%s\n' "$1" | head -20 | sed 's/^/    /'
 }
 
+wanted() { [ -z "${KILLTEST_KINDS:-}" ] || [[ " $KILLTEST_KINDS " == *" $1 "* ]]; }
+
 medium="$BUILD_DIR/demo-medium"
-kill_kind application "$medium" otFirstARM Dispatcher /shortcuts=desktop,startmenu /firewall=yes
-kill_kind video "$medium" otVideo1 Video
-kill_kind instantclient "$medium" otInstantClient InstantClient
-kill_kind xe-server "$medium" otDatabase Server
-# The schemes go onto the XE server, installed for them and removed after them.
-echo "XE server for the schemes: install exit code $(silent_run "$medium" /action=install /components=otDatabase)"
-kill_kind scheme "$medium" otFirstScheme SchemeMain
-echo "XE server after the schemes: uninstall exit code $(silent_run "$medium" /action=uninstall /components=otDatabase)"
+! wanted application || kill_kind application "$medium" otFirstARM Dispatcher /shortcuts=desktop,startmenu /firewall=yes
+! wanted video || kill_kind video "$medium" otVideo1 Video
+! wanted instantclient || kill_kind instantclient "$medium" otInstantClient InstantClient
+! wanted xe-server || kill_kind xe-server "$medium" otDatabase Server
+if wanted scheme; then
+  # The schemes go onto the XE server, installed for them and removed after them.
+  echo "XE server for the schemes: install exit code $(silent_run "$medium" /action=install /components=otDatabase)"
+  kill_kind scheme "$medium" otFirstScheme SchemeMain
+  echo "XE server after the schemes: uninstall exit code $(silent_uninstall "$medium" /components=otDatabase)"
+fi
+if wanted se-server; then
+  # The standard edition installs on Windows 2000 and XP only: Wine shows setup.exe an XP for it.
+  app_defaults='HKCU\Software\Wine\AppDefaults'
+  wine reg query "$app_defaults" >/dev/null 2>&1 && had_app_defaults=1 || had_app_defaults=
+  wine reg add "$app_defaults\setup.exe" /v Version /d winxp /f >/dev/null
+  power_loss=1
+  kill_kind se-server "$BUILD_DIR/demo-medium-se" otDatabase Server
+  power_loss=
+  wine reg delete "$app_defaults\setup.exe" /f >/dev/null
+  [ -n "$had_app_defaults" ] || wine reg delete "$app_defaults" /f >/dev/null
+fi
 
 echo
 cat "$table"
