@@ -90,6 +90,33 @@ std::vector<TXmlNode> TXmlNode::ChildNodes() const {
     return result;
 }
 
+TXmlNode TXmlNode::ParentNode() const {
+    TComPtr<IXMLDOMNode> parent;
+    if (FNode) FNode->get_parentNode(parent.Put());
+    TXmlNode result(parent);
+    return result.IsElement() ? result : TXmlNode();
+}
+
+std::vector<TXmlNode> ChildElements(const TXmlNode& parent, const std::wstring& name) {
+    std::vector<TXmlNode> elements;
+    for (const TXmlNode& child : parent.ChildNodes())
+        if (child.IsElement() && child.NodeName() == name) elements.push_back(child);
+    return elements;
+}
+
+std::wstring XmlPath(const TXmlNode& node) {
+    if (!node) return {};
+    const TXmlNode parent = node.ParentNode();
+    std::wstring step = node.NodeName();
+    if (parent) {
+        const std::vector<TXmlNode> namesakes = ChildElements(parent, step);
+        if (namesakes.size() > 1)
+            for (size_t i = 0; i < namesakes.size(); ++i)
+                if (namesakes[i] == node) step += L"[" + std::to_wstring(i + 1) + L"]";
+    }
+    return XmlPath(parent) + L"/" + step;
+}
+
 TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name) {
     TXmlNode child = parent.SelectSingleNode(name);
     if (!child)
