@@ -7,7 +7,7 @@
 
 namespace {
 
-const wchar_t* const IntegerExpected = L"ціле число";
+const wchar_t* const IntegerExpected = L"потрібне ціле число";
 
 }  // namespace
 
@@ -30,14 +30,14 @@ void TPublishedProperties::Boolean(const wchar_t* name, bool& field) {
 
 void TPublishedProperties::Set(const wchar_t* name, TOperationsTypeSet& field) {
     FItems.push_back({name, [&field](const std::wstring& text) { field = StrToOperationsTypeSet(text); },
-                      L"назви типів операцій (" + OperationTypeNames().front() + L" … " + OperationTypeNames().back() +
+                      L"потрібні назви типів операцій (" + OperationTypeNames().front() + L" … " + OperationTypeNames().back() +
                           L") через кому або пропуск, можна в квадратних дужках"});
 }
 
 std::wstring TPublishedProperties::OneOf(const TEnumNames& names) {
     std::wstring list;
     for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
-    return L"одне зі значень " + list;
+    return L"потрібне одне зі значень " + list;
 }
 
 int TPublishedProperties::EnumerationValue(const std::wstring& text, const TEnumNames& names) {
@@ -99,7 +99,7 @@ TOperationsTypeSet StrToOperationsTypeSet(const std::wstring& text) {
 
 bool TXMLStoredObject::ReportValueProblem(const IXMLFilesDataFiller& reader,
                                           const TPublishedProperties::TProperty& property, const std::wstring& text) {
-    const std::wstring expected = L"потрібне " + property.Expected + L".";
+    const std::wstring expected = property.Expected + L".";
     return ReportConfigProblem(reader.GetNode(), property.Name,
                                text.empty() ? L"значення не задано; " + expected
                                             : L"значення \"" + text + L"\" неприпустиме; " + expected);

@@ -23,7 +23,7 @@ public:
     struct TProperty {
         std::wstring Name;
         std::function<void(const std::wstring& text)> Assign;
-        // What a valid text is, for a check's report; empty when any text is.
+        // What a valid text is ("потрібне ціле число"), for a check's report; empty when any text is.
         std::wstring Expected{};
     };
 

@@ -97,6 +97,18 @@ TXmlNode TXmlNode::ParentNode() const {
     return result.IsElement() ? result : TXmlNode();
 }
 
+TXmlNode TXmlNode::PreviousSibling() const {
+    TComPtr<IXMLDOMNode> sibling;
+    if (FNode) FNode->get_previousSibling(sibling.Put());
+    return TXmlNode(sibling);
+}
+
+TXmlNode TXmlNode::NextSibling() const {
+    TComPtr<IXMLDOMNode> sibling;
+    if (FNode) FNode->get_nextSibling(sibling.Put());
+    return TXmlNode(sibling);
+}
+
 std::vector<TXmlNode> ChildElements(const TXmlNode& parent, const std::wstring& name) {
     std::vector<TXmlNode> elements;
     for (const TXmlNode& child : parent.ChildNodes())
@@ -107,13 +119,12 @@ std::vector<TXmlNode> ChildElements(const TXmlNode& parent, const std::wstring& 
 std::wstring XmlPath(const TXmlNode& node) {
     if (!node) return {};
     const TXmlNode parent = node.ParentNode();
-    std::wstring step = node.NodeName();
-    if (parent) {
-        const std::vector<TXmlNode> namesakes = ChildElements(parent, step);
-        if (namesakes.size() > 1)
-            for (size_t i = 0; i < namesakes.size(); ++i)
-                if (namesakes[i] == node) step += L"[" + std::to_wstring(i + 1) + L"]";
-    }
+    const std::wstring name = node.NodeName();
+    const auto isNamesake = [&name](const TXmlNode& sibling) { return sibling.IsElement() && sibling.NodeName() == name; };
+    size_t before = 0, after = 0;
+    for (TXmlNode sibling = node.PreviousSibling(); sibling; sibling = sibling.PreviousSibling()) before += isNamesake(sibling);
+    for (TXmlNode sibling = node.NextSibling(); sibling; sibling = sibling.NextSibling()) after += isNamesake(sibling);
+    const std::wstring step = before + after > 0 ? name + L"[" + std::to_wstring(before + 1) + L"]" : name;
     return XmlPath(parent) + L"/" + step;
 }
 

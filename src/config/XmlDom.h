@@ -29,6 +29,9 @@ public:
     std::vector<TXmlNode> ChildNodes() const;
     // The node this one lies in; empty for the document and for an empty node.
     TXmlNode ParentNode() const;
+    // The nodes beside this one in its parent; empty at either end.
+    TXmlNode PreviousSibling() const;
+    TXmlNode NextSibling() const;
 
 private:
     TComPtr<IXMLDOMNode> FNode;

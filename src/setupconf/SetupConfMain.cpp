@@ -62,7 +62,9 @@ int Validate(const std::wstring& medium) {
         return ecFailure;
     }
     const std::vector<TMediumProblem> problems = ValidateMedium(medium);
-    for (const TMediumProblem& problem : problems) WriteLine(problem.Place + L": " + problem.Message);
+    // One line a problem: a message of several lines (a parse error's) is joined.
+    for (const TMediumProblem& problem : problems)
+        WriteLine(problem.Place + L": " + MultiReplace(problem.Message, {L"\r\n", L"\n"}, {L" ", L" "}));
     if (problems.empty()) {
         WriteLine(L"Носій \"" + medium + L"\" перевірено: проблем не знайдено.");
         return ecSuccess;
