@@ -91,7 +91,8 @@ TEST_F(SetupConfTest, ReportsEveryFaultOfADamagedMediumAtItsPlace) {
                       L"ProgrammName=\"dispatcher.exe\"\n               AdditionalUninstallFiles=\"dispatcher.ini\" IsNeedFirewallRegistration=\"Так\"");
     params = Replaced(params, L"ProgrammName=\"operator.exe\"\n               IsNeedFirewallRegistration=\"False\"",
                       L"ProgrammName=\"operator.exe\"");
-    params = Replaced(params, L"Components=\"TArm3Props\"", L"Components=\"TArm3Props, TArm9Props\"");
+    params = Replaced(params, L"Components=\"TArm3Props\"", L"Components=\"TArm3Props, TArm9Props, TVideo1\"");
+    params = Replaced(params, L"</InstallComponents>", L"  <Video1 OperationTypeCaption=\"Друге відео\"/>\n  </InstallComponents>");
     params = Replaced(params, L"Operations=\"\"", L"Operations=\"otFirstARM otTenthARM\"");
     params = Replaced(params, L"HelpContext=\"10\"", L"HelpContext=\"десять\"");
     params = Replaced(params, L"RegistryKey=\"Admin\"", L"RegistryKey=\"operator\"");
@@ -138,6 +139,9 @@ TEST_F(SetupConfTest, ReportsEveryFaultOfADamagedMediumAtItsPlace) {
          L"невідомий клас елемента TArm9Props."},
         {"unknown operation type", params_ + L"/InstallScriptProps [Operations]", L"значення \"otFirstARM otTenthARM\""},
         {"integer of the wrong type", params_ + L"/GUI/WizardPageParams/wpWelcome [HelpContext]", L"потрібне ціле число."},
+        {"class named in two tree nodes", params_ + L"/GUI/ComponentTree/Node[4] [Components]",
+         L"клас TVideo1 уже названо у вузлі /NorvikSetup/GUI/ComponentTree/Node[2]/Node[2]"},
+        {"element given twice", params_ + L"/InstallComponents/Video1[2]", L"елемент Video1 повторюється"},
         {"duplicated registry key", params_ + L"/InstallComponents/Arm3Props [RegistryKey]",
          L"уже має /NorvikSetup/InstallComponents/Arm2Props"},
         {"missing page element", params_ + L"/GUI/WizardPageParams", L"немає елемента wpResult."},
