@@ -26,6 +26,10 @@ std::wstring ReadScript(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring SchemePackagePath(const std::wstring& setupDir, const std::wstring& packageName) {
+    return setupDir + L"Files\\scheme\\" + packageName;
+}
+
 bool IsPlainOracleIdentifier(const std::wstring& name) {
     if (name.empty() || name.size() > MaxOracleNameLength || !IsLatinLetter(name[0])) return false;
     for (const wchar_t c : name)
@@ -67,7 +71,7 @@ bool TSchemeInstall::InstallPackage() {
 bool TSchemeInstall::LoadPackage() {
     const TSchemeProps* props = Manager().GetSchemeProps(Kind());
     Assert(props != nullptr);
-    const std::wstring packageFile = Manager().GetSetupDir() + L"Files\\scheme\\" + props->SchemePackageName();
+    const std::wstring packageFile = SchemePackagePath(Manager().GetSetupDir(), props->SchemePackageName());
     try {
         FPackage.LoadPackage(packageFile);
         return true;

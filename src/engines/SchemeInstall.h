@@ -51,6 +51,9 @@ private:
     TSchemePackage FPackage;
 };
 
+// The scheme package of a medium (setupDir, with a separator): files\scheme\<package name>.
+std::wstring SchemePackagePath(const std::wstring& setupDir, const std::wstring& packageName);
+
 // Whether the text is an Oracle name that needs no quotes: a letter, then letters, digits, "_",
 // "$" and "#" (Latin letters only), 30 characters at most.
 bool IsPlainOracleIdentifier(const std::wstring& name);

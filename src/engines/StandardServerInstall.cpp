@@ -71,10 +71,8 @@ bool TServerInstall::CheckOracleHome(const std::wstring& home) {
 }
 
 bool TServerInstall::CheckMedium(const TStandardServerFiles& files) {
-    std::vector<std::wstring> needed = {files.MediumInstaller(),
-                                        files.OuiResponseFile(Manager().GetInstallServerIniFileName()),
-                                        files.ProductList(), files.DbcaResponseTemplate(),
-                                        files.DatabaseTemplate(UI().GetDBTemplateFileName())};
+    std::vector<std::wstring> needed = files.InstallerFiles(Manager().GetInstallServerIniFileName());
+    needed.push_back(files.DatabaseTemplate(UI().GetDBTemplateFileName()));
     if (UI().GetDBPort() != DefaultListenerPort) needed.push_back(files.NetCaResponseTemplate());
     std::wstring missing;
     for (const std::wstring& path : needed)
