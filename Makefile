@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench check-roundtrip clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build
 
 demo: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-demo.sh
+
+check-roundtrip: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-roundtrip.sh
 
 bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh

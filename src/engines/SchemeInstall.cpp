@@ -136,5 +136,6 @@ void TSchemeInstall::ImportDump(const std::wstring& fileName) {
                                  parameters.Path() + L"\" fromuser=" + login + L" touser=" + login + L" file=\"" +
                                  fileName + L"\" GRANTS=N  log=\"" + Manager().GetLogFolder() + L"import_" + login +
                                  L".log\" ";
-    RunCommand(command, ItemTarget(fileName), L"", L"Встановлення довідників " + ExtractFileName(fileName));
+    if (RunCommand(command, ItemTarget(fileName), L"", L"Встановлення довідників " + ExtractFileName(fileName)) != 0)
+        FImportFailed = true;
 }

@@ -99,8 +99,24 @@ bool TServerInstall::RunOui(const TStandardServerFiles& files) {
     if (installed) {
         SetSystemEnvVar(L"ORACLE_HOME", files.Places().OracleHome);
         BroadcastEnvironmentChange();
+    } else {
+        ForgetFailedOuiLogs(monitorFile);
     }
     return installed;
+}
+
+void TServerInstall::ForgetFailedOuiLogs(const std::wstring& monitorFile) {
+    // An inventory that Oracle's key names is another product's too, and keeps its logs.
+    if (!GetInventoryLocation().empty()) return;
+    try {
+        const std::optional<TOuiLogs> logs = ReadOuiMonitorFile(monitorFile);
+        if (!logs) return;
+        for (const std::wstring& log : {logs->SilentLog, logs->ActionsLog})
+            if (FileExists(log)) FileOps().DeleteFile(log);
+        FileOps().RemoveDirUp(ExtractFileDir(logs->ActionsLog));
+    } catch (const Exception& error) {
+        LogException(L"ForgetFailedOuiLogs", error);
+    }
 }
 
 void TServerInstall::WaitForOui(int target) {

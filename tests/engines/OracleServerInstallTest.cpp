@@ -302,6 +302,29 @@ TEST_F(ServerInstallTest, AnotherOracleHomeKeepsTheInventoryAndTheOracleKey) {
     EXPECT_THAT(Notices, ElementsAre(RebootNotice));
 }
 
+TEST_F(ServerInstallTest, TheSystemLanguageSettingGoesWithTheLastOracleHomeUnlessChangedSince) {
+    const struct {
+        const char* Name;
+        std::wstring Value;
+        bool OtherHome;
+        std::wstring After;
+    } cases[] = {
+        {"the last home", Language, false, L"<none>"},
+        {"set otherwise since", L"AMERICAN_AMERICA.AL32UTF8", false, L"AMERICAN_AMERICA.AL32UTF8"},
+        {"another home registered", Language, true, Language},
+    };
+    for (const auto& c : cases) {
+        LayOutInstalledServer();
+        SetSystemVariable(L"NLS_LANG", c.Value);
+        if (c.OtherHome)
+            RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME", L"C:\\oracle\\client");
+        auto operation = Operation();
+        operation->OnRemove = [&] { DeleteFolderTree(InstallPath()); };
+        EXPECT_TRUE(operation->Uninstall()) << c.Name;
+        EXPECT_EQ(SystemVariable(L"NLS_LANG"), c.After) << c.Name;
+    }
+}
+
 TEST_F(ServerInstallTest, NoFolderThatMayNotBeDeletedWholeIsEverScheduled) {
     const struct {
         std::wstring Created, Inventory;

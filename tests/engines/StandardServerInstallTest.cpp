@@ -246,6 +246,22 @@ TEST_F(StandardServerInstallTest, AFailingToolEndsTheInstallWithItsEntryAndTheRe
     EXPECT_THAT(Warnings, IsEmpty());
 }
 
+TEST_F(StandardServerInstallTest, AFailedInstallerTakesItsLogsAndTheInventoryItMadeUnlessOracleNamesOne) {
+    const std::wstring inventory = FTemp / L"Inventory";
+    FServer.ChooseOutcome(L"oui", L"fail");
+    EXPECT_FALSE(Operation()->Install());
+    EXPECT_FALSE(DirectoryExists(inventory)) << "made by the failed installer for its logs only";
+    EXPECT_THAT(ReadBytes(GetInstallerCore().GetInstallManager().GetLogFileName()), HasSubstr("Copying files failed."))
+        << "what the logs said is in the log";
+
+    // The inventory of an Oracle product already there keeps them.
+    RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"inst_loc", inventory);
+    EXPECT_FALSE(Operation()->Install());
+    EXPECT_TRUE(DirectoryExists(inventory + L"\\logs"));
+    EXPECT_FALSE(IsFolderEmpty(inventory + L"\\logs"));
+    FServer.ChooseOutcome(L"oui", L"");
+}
+
 TEST_F(StandardServerInstallTest, AHungInstallerIsEndedWhenTheUserSaysSoAndTheInstallFails) {
     FServer.ChooseOutcome(L"oui", L"hang");
     // Time runs 600 times faster: the 20 minutes pass in two seconds.
