@@ -228,9 +228,12 @@ TEST_F(StandardServerInstallTest, AFailingToolEndsTheInstallWithItsEntryAndTheRe
         const std::vector<std::wstring> journal = FServer.Journal();
         EXPECT_THAT(Tools({journal.begin() + static_cast<std::ptrdiff_t>(journalStart), journal.end()}),
                     ElementsAreArray(failure.ToolsRun));
-        if (*failure.Entry) EXPECT_THAT(Entries(failure.Entry), ElementsAre(StartsWith(failure.EntryStart)));
-        if (std::wstring(failure.Tool) == L"oui" && std::wstring(failure.Outcome) == L"exit")
+        if (*failure.Entry) {
+            EXPECT_THAT(Entries(failure.Entry), ElementsAre(StartsWith(failure.EntryStart)));
+        }
+        if (std::wstring(failure.Tool) == L"oui" && std::wstring(failure.Outcome) == L"exit") {
             EXPECT_THAT(Entries(L"CheckInstallLog_RESULT"), IsEmpty()) << "no monitor file, no entry";
+        }
         EXPECT_FALSE(FileExists(Home() + L"NETWORK\\ADMIN\\sqlnet.ora"));
         EXPECT_FALSE(FileExists(LogFolder() + L"DBCA.rsp"));
         EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"NLS_LANG"), L"") << "no language settings";
