@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench check-kill clean
+.PHONY: all deps configure build test demo bench check-roundtrip check-kill clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build
 
 demo: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-demo.sh
+
+check-roundtrip: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-roundtrip.sh
 
 # Each kind's install killed at a spread of points, then uninstalled: the machine as before.
 check-kill: build

@@ -5,9 +5,8 @@ file(GLOB_RECURSE DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/files/*)
 add_custom_command(
   OUTPUT ${DEMO_MEDIUM}/setup.conf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_MEDIUM}
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh ${CMAKE_SOURCE_DIR}/demo/params.xml
-          ${DEMO_MEDIUM}/setup.conf ${SETUP_CONF_PASSWORD}
-  DEPENDS ${CMAKE_SOURCE_DIR}/demo/params.xml ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh
+  COMMAND setupconf pack ${CMAKE_SOURCE_DIR}/demo/params.xml ${DEMO_MEDIUM}/setup.conf
+  DEPENDS ${CMAKE_SOURCE_DIR}/demo/params.xml setupconf
   COMMENT "Packing the demo configuration package"
   VERBATIM)
 
@@ -53,7 +52,17 @@ foreach(product ${DEMO_PRODUCTS})
     VERBATIM)
   list(APPEND DEMO_ARCHIVES ${archive})
 endforeach()
-add_custom_target(demo_products ALL DEPENDS ${DEMO_ARCHIVES})
+# The outside product the demo's configuration offers as a program: the stand-in application again
+# (the other, codecs\install.cmd, lies in demo/files).
+set(DEMO_VIEWER ${DEMO_MEDIUM}/files/ThirdProducts/viewer/setup_viewer.exe)
+add_custom_command(
+  OUTPUT ${DEMO_VIEWER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_MEDIUM}/files/ThirdProducts/viewer
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:demo_application> ${DEMO_VIEWER}
+  DEPENDS demo_application
+  COMMENT "Laying the demo outside product on the medium"
+  VERBATIM)
+add_custom_target(demo_products ALL DEPENDS ${DEMO_ARCHIVES} ${DEMO_VIEWER})
 
 # The Oracle Instant Client of the demo: the project's stand-in client library as its oci.dll, so
 # that the client installed from the medium talks to the demo's stand-in server.
@@ -111,10 +120,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_SE_MEDIUM} ${CMAKE_BINARY_DIR}/demo-se
   COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/demo/params.xml -DOUT=${DEMO_SE_PARAMS}
           -P ${CMAKE_SOURCE_DIR}/cmake/standard-edition-params.cmake
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh ${DEMO_SE_PARAMS} ${DEMO_SE_MEDIUM}/setup.conf
-          ${SETUP_CONF_PASSWORD}
-  DEPENDS ${CMAKE_SOURCE_DIR}/demo/params.xml ${CMAKE_SOURCE_DIR}/cmake/standard-edition-params.cmake
-          ${CMAKE_SOURCE_DIR}/scripts/pack-conf.sh
+  COMMAND setupconf pack ${DEMO_SE_PARAMS} ${DEMO_SE_MEDIUM}/setup.conf
+  # After the first package: both run Wine, whose prefix the first run may still be making.
+  DEPENDS ${CMAKE_SOURCE_DIR}/demo/params.xml ${CMAKE_SOURCE_DIR}/cmake/standard-edition-params.cmake setupconf
+          ${DEMO_MEDIUM}/setup.conf
   COMMENT "Packing the standard-edition demo configuration"
   VERBATIM)
 add_custom_target(demo_medium_se ALL

@@ -2,7 +2,8 @@
 # Fails, naming the file and the line, when a source folder includes a folder of a higher layer,
 # when a layer below the core reaches for the installer core, or when a layer between the
 # toolkit and the wizard opens a message box itself. The layers, bottom up:
-#   util gui zip oracle  <  config registry log  <  core  <  engines checks  <  wizard  <  main.cpp
+#   util gui zip oracle  <  config registry log  <  core  <  engines checks  <  wizard  <  main.cpp, setupconf
+# (setupconf/ is the medium author's console tool, a program on top like main.cpp.)
 set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
 cd "$src"
@@ -14,6 +15,7 @@ layer() {
     core) echo 2 ;;
     engines | checks) echo 3 ;;
     wizard) echo 4 ;;
+    setupconf) echo 5 ;;
     *) echo "" ;;
   esac
 }

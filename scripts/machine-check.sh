@@ -2,8 +2,19 @@
 # with the machine after it: the photograph and the differences that count.
 
 # Writes a photograph of the machine (tools/machinesnap) to FILE, which should lie off the
-# photographed drive.
-machine_snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")"; }
+# photographed drives.
+machine_snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")" $(prefix_drives); }
+
+# The drive letters (as "C:") that Wine maps to folders inside the prefix: the machine's own
+# drives, not the host's root (Z:) or other host folders.
+prefix_drives() {
+  local prefix link target
+  prefix=$(realpath "$WINEPREFIX")
+  for link in "$WINEPREFIX"/dosdevices/?:; do
+    target=$(realpath -q "$link") || continue
+    case "$target/" in "$prefix"/*) basename "${link^^}" ;; esac
+  done
+}
 
 # The folder of the run logs.
 run_log_folder() {

@@ -34,7 +34,7 @@ void TComponentTreeNode::DescribeProperties(TPublishedProperties& properties) {
 }
 
 void TComponentTreeNode::SetComponents(const std::wstring& text) {
-    if (!text.empty()) FComponentList.ParseComponents(text);
+    if (!text.empty()) FComponentList.ParseComponents(text, FElement);
 }
 
 void TComponentTreeNode::Load() {

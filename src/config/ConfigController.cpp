@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "config/ConfigProblems.h"
 #include "util/Exceptions.h"
 #include "util/Text.h"
 #include "zip/ZipReader.h"
@@ -39,22 +40,23 @@ private:
 
 std::string ReadParamsMember(const std::wstring& packagePath) {
     try {
-        TZipReader package(packagePath);
-        package.SetPassword(EncodeText(NORVIK_CONF_PASSWORD, CP_ACP));
-        const TZipEntry* entry = package.Find(ParamsMember);
-        if (!entry)
-            throw EAssertionFailed(L"Пакет параметрів \"" + packagePath + L"\" не містить файлу params.xml.\r\n" +
-                                   L"Роботу програми буде завершено.");
-        return package.ExtractToMemory(*entry);
+        return ReadConfigPackage(packagePath);
+    } catch (const EAssertionFailed& error) {
+        throw EAssertionFailed(error.Message() + L"\r\nРоботу програми буде завершено.");
     } catch (const EZipError& error) {
         throw EZipError(L"Не вдалося прочитати пакет параметрів \"" + packagePath + L"\":\r\n" + error.Message() +
                         L"\r\nРоботу програми буде завершено.");
     }
 }
 
+// A check hears of every missing node; the program stops at the first.
 void CheckRequiredNodes(const IConfigNodes& nodes) {
     for (const auto& required : RequiredNodes) {
-        RequiredChildNode(*required.Parent ? nodes.FindNode(required.Parent) : nodes.GetRoot(), required.Name);
+        const TXmlNode parent = *required.Parent ? nodes.FindNode(required.Parent) : nodes.GetRoot();
+        if (!parent.SelectSingleNode(required.Name) && parent &&
+            ReportConfigProblem(parent, {}, L"немає елемента " + std::wstring(required.Name) + L"."))
+            continue;
+        RequiredChildNode(parent, required.Name);
     }
 }
 
@@ -64,6 +66,39 @@ std::unique_ptr<IConfigController>& ControllerInstance() {
 }
 
 }  // namespace
+
+std::string ReadConfigPackage(const std::wstring& packagePath) {
+    TZipReader package(packagePath);
+    package.SetPassword(ConfigPackagePassword());
+    const TZipEntry* entry = package.Find(ParamsMember);
+    if (!entry)
+        throw EAssertionFailed(L"Пакет параметрів \"" + packagePath + L"\" не містить файлу params.xml.");
+    return package.ExtractToMemory(*entry);
+}
+
+std::string ConfigPackagePassword() { return EncodeText(NORVIK_CONF_PASSWORD, CP_ACP); }
+
+std::wstring ConfigParamsMember() { return ParamsMember; }
+
+std::string EncodeConfigText(const std::wstring& text) {
+    // Converted character by character, so that the first one windows-1251 lacks can be named.
+    std::string bytes;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t length = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
+        BOOL lacking = FALSE;
+        char converted[8];
+        const int size = WideCharToMultiByte(ConfigCodePage, WC_NO_BEST_FIT_CHARS, &text[i], static_cast<int>(length),
+                                             converted, sizeof converted, nullptr, &lacking);
+        if (size <= 0 || lacking)
+            throw EConvertError(L"Символ \"" + text.substr(i, length) + L"\" (рядок " + std::to_wstring(line) +
+                                L") неможливо записати в кодуванні windows-1251.");
+        bytes.append(converted, size);
+        if (text[i] == L'\n') ++line;
+        i += length - 1;
+    }
+    return bytes;
+}
 
 std::wstring ConfigPackagePath() { return GetSetupDir() + L"setup.conf"; }
 

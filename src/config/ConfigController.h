@@ -32,7 +32,8 @@ class TConfigController : public IConfigController {
 public:
     // Reads params.xml from the package at PackagePath; every failure ends in an exception.
     explicit TConfigController(const std::wstring& packagePath);
-    // Parses the document text itself (params.xml already decoded).
+    // Parses the document text itself (params.xml already decoded). A parse error is raised; a
+    // missing required element too, unless a check receives the configuration's problems.
     static std::unique_ptr<TConfigController> FromText(const std::wstring& text);
 
     IXMLFilesDataFiller& GetDataFiller() override { return FDataFiller; }
@@ -46,6 +47,17 @@ private:
     TXMLFilesDataFiller FDataFiller;
     std::unique_ptr<IConfigNodes> FNodes;
 };
+
+// The bytes of params.xml in the package, as stored: opened with the package password, the
+// entry's CRC checked. EZipError when the package cannot be read, EAssertionFailed when it holds
+// no params.xml.
+std::string ReadConfigPackage(const std::wstring& packagePath);
+// The package password (a build setting) as the archive's bytes, and the entry's name.
+std::string ConfigPackagePassword();
+std::wstring ConfigParamsMember();
+// The text as params.xml bytes (windows-1251); EConvertError naming the first character that
+// code page lacks, and its line.
+std::string EncodeConfigText(const std::wstring& text);
 
 // The package beside the running program: "<program folder>\setup.conf".
 std::wstring ConfigPackagePath();

@@ -1,6 +1,9 @@
 #include "config/ConfigElements.h"
 
+#include <shlwapi.h>
+
 #include "config/ConfigController.h"
+#include "config/ConfigProblems.h"
 
 namespace {
 
@@ -16,7 +19,19 @@ TXmlNode TConfigElement::GetParentNode() const { return Nodes().GetRoot(); }
 std::wstring TConfigElement::GetNodeName() const { return std::wstring(ClassName()).substr(1); }
 
 void TConfigElement::Load() {
-    Reader().SetNode(RequiredChildNode(GetParentNode(), GetNodeName()));
+    const TXmlNode parent = GetParentNode();
+    const std::wstring name = GetNodeName();
+    // A check hears of a missing element, and of a second one, which the program never reads.
+    if (GetConfigProblems()) {
+        const std::vector<TXmlNode> elements = ChildElements(parent, name);
+        if (elements.empty()) {
+            ReportConfigProblem(parent, {}, L"немає елемента " + name + L".");
+            return;
+        }
+        if (elements.size() > 1)
+            ReportConfigProblem(elements[1], {}, L"елемент " + name + L" повторюється; програма читає лише перший.");
+    }
+    Reader().SetNode(RequiredChildNode(parent, name));
     TInstallXMLConfigElement::Load();
 }
 
@@ -31,6 +46,11 @@ void TInterfaceProps::DescribeProperties(TPublishedProperties& properties) {
     properties.String(L"EMail", FEMail);
     properties.String(L"WebPage", FWebPage);
     properties.String(L"OwnerInformation", FOwnerInformation);
+}
+
+std::wstring TInterfaceProps::LicenceFilePath(const std::wstring& setupDir) const {
+    if (FLicenceFileName.empty()) return {};
+    return PathIsRelativeW(FLicenceFileName.c_str()) ? setupDir + FLicenceFileName : FLicenceFileName;
 }
 
 void TManagementScripts::DescribeProperties(TPublishedProperties& properties) {

@@ -44,6 +44,9 @@ public:
     NORVIK_CLASS_NAME(TInterfaceProps)
     const std::wstring& InstallerTitle() const { return FInstallerTitle; }
     const std::wstring& LicenceFileName() const { return FLicenceFileName; }
+    // The licence file of a medium (setupDir ends with a separator): a relative name is taken from
+    // there; empty when none is configured.
+    std::wstring LicenceFilePath(const std::wstring& setupDir) const;
     const std::wstring& EMail() const { return FEMail; }
     const std::wstring& WebPage() const { return FWebPage; }
     const std::wstring& OwnerInformation() const { return FOwnerInformation; }

@@ -2,6 +2,7 @@
 
 #include "config/ComponentTree.h"
 #include "config/ComponentProperties.h"
+#include "config/ConfigProblems.h"
 #include "util/Text.h"
 
 void TComponentTreeNodeCL::AddByClassName(const std::wstring& name) {
@@ -10,11 +11,19 @@ void TComponentTreeNodeCL::AddByClassName(const std::wstring& name) {
     FItems.back()->Load();
 }
 
-void TComponentTreeNodeCL::ParseComponents(const std::wstring& text) {
+void TComponentTreeNodeCL::ParseComponents(const std::wstring& text, const TXmlNode& element) {
     Assert(!text.empty());
     const std::vector<std::wstring> items = SplitCommaText(text);
     Assert(!items.empty());
-    for (const std::wstring& item : items) AddByClassName(TrimText(item));
+    for (const std::wstring& item : items) {
+        const std::wstring name = TrimText(item);
+        if (name.empty() && ReportConfigProblem(element, L"Components", L"порожній елемент переліку класів.")) continue;
+        try {
+            AddByClassName(name);
+        } catch (const EClassNotFound&) {
+            if (!ReportConfigProblem(element, L"Components", L"невідомий клас елемента " + name + L".")) throw;
+        }
+    }
 }
 
 bool TComponentTreeNodeCL::HasRelevant(const TRelevance& isRelevant) const {

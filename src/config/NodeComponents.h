@@ -15,8 +15,10 @@ class TComponentTreeNodeCL {
 public:
     // Creates an object of the registered class name, appends it and loads it.
     void AddByClassName(const std::wstring& name);
-    // Creates the components of a Components text ("TArm1Props, TArm2Props").
-    void ParseComponents(const std::wstring& text);
+    // Creates the components of a Components text ("TArm1Props, TArm2Props") of the tree's element.
+    // While a check receives the configuration's problems, an empty item or a class that is not
+    // registered is reported on that element and the next item read.
+    void ParseComponents(const std::wstring& text, const TXmlNode& element);
     bool HasRelevant(const TRelevance& isRelevant) const;
 
     size_t Count() const { return FItems.size(); }

@@ -14,12 +14,15 @@ public:
     virtual std::wstring ReadValue(const std::wstring& name, std::wstring value = {}) const = 0;
     // Makes node the current node; an empty node is an assertion failure.
     virtual void SetNode(const TXmlNode& node) = 0;
+    // The current node.
+    virtual TXmlNode GetNode() const = 0;
 };
 
 class TXMLFilesDataFiller : public IXMLFilesDataFiller {
 public:
     std::wstring ReadValue(const std::wstring& name, std::wstring value = {}) const override;
     void SetNode(const TXmlNode& node) override;
+    TXmlNode GetNode() const override { return FNode; }
 
 private:
     TXmlNode FNode;

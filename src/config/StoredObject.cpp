@@ -2,7 +2,14 @@
 
 #include <cwctype>
 
+#include "config/ConfigProblems.h"
 #include "util/Text.h"
+
+namespace {
+
+const wchar_t* const IntegerExpected = L"потрібне ціле число";
+
+}  // namespace
 
 void TPublishedProperties::String(const wchar_t* name, std::wstring& field) {
     FItems.push_back({name, [&field](const std::wstring& text) { field = text; }});
@@ -13,15 +20,24 @@ void TPublishedProperties::String(const wchar_t* name, std::function<void(const 
 }
 
 void TPublishedProperties::Integer(const wchar_t* name, int& field) {
-    FItems.push_back({name, [&field](const std::wstring& text) { field = StrToInt(text); }});
+    FItems.push_back({name, [&field](const std::wstring& text) { field = StrToInt(text); }, IntegerExpected});
 }
 
 void TPublishedProperties::Boolean(const wchar_t* name, bool& field) {
-    FItems.push_back({name, [&field](const std::wstring& text) { field = EnumerationValue(text, BooleanNames()) != 0; }});
+    FItems.push_back({name, [&field](const std::wstring& text) { field = EnumerationValue(text, BooleanNames()) != 0; },
+                      OneOf(BooleanNames())});
 }
 
 void TPublishedProperties::Set(const wchar_t* name, TOperationsTypeSet& field) {
-    FItems.push_back({name, [&field](const std::wstring& text) { field = StrToOperationsTypeSet(text); }});
+    FItems.push_back({name, [&field](const std::wstring& text) { field = StrToOperationsTypeSet(text); },
+                      L"потрібні назви типів операцій (" + OperationTypeNames().front() + L" … " + OperationTypeNames().back() +
+                          L") через кому або пропуск, можна в квадратних дужках"});
+}
+
+std::wstring TPublishedProperties::OneOf(const TEnumNames& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
+    return L"потрібне одне зі значень " + list;
 }
 
 int TPublishedProperties::EnumerationValue(const std::wstring& text, const TEnumNames& names) {
@@ -81,14 +97,26 @@ TOperationsTypeSet StrToOperationsTypeSet(const std::wstring& text) {
     return set;
 }
 
+bool TXMLStoredObject::ReportValueProblem(const IXMLFilesDataFiller& reader,
+                                          const TPublishedProperties::TProperty& property, const std::wstring& text) {
+    const std::wstring expected = property.Expected + L".";
+    return ReportConfigProblem(reader.GetNode(), property.Name,
+                               text.empty() ? L"значення не задано; " + expected
+                                            : L"значення \"" + text + L"\" неприпустиме; " + expected);
+}
+
 void TXMLStoredObject::ReadProperties(const IXMLFilesDataFiller& reader) {
     TPublishedProperties properties;
     DescribeProperties(properties);
     for (const auto& property : properties.Items()) {
+        const std::wstring text = reader.ReadValue(property.Name);
         try {
-            property.Assign(reader.ReadValue(property.Name));
+            property.Assign(text);
         } catch (const EPropertyError&) {
-            throw EAssertionFailed(L"Property " + std::wstring(ClassName()) + L"." + property.Name);
+            if (!ReportValueProblem(reader, property, text))
+                throw EAssertionFailed(L"Property " + std::wstring(ClassName()) + L"." + property.Name);
+        } catch (const EConvertError&) {
+            if (!ReportValueProblem(reader, property, text)) throw;
         }
     }
 }

@@ -23,6 +23,8 @@ public:
     struct TProperty {
         std::wstring Name;
         std::function<void(const std::wstring& text)> Assign;
+        // What a valid text is ("потрібне ціле число"), for a check's report; empty when any text is.
+        std::wstring Expected{};
     };
 
     void String(const wchar_t* name, std::wstring& field);
@@ -32,9 +34,11 @@ public:
     void Set(const wchar_t* name, TOperationsTypeSet& field);
     template <class E>
     void Enumeration(const wchar_t* name, E& field, const TEnumNames& names) {
-        FItems.push_back({name, [&field, &names](const std::wstring& text) {
+        FItems.push_back({name,
+                          [&field, &names](const std::wstring& text) {
                               field = static_cast<E>(EnumerationValue(text, names));
-                          }});
+                          },
+                          OneOf(names)});
     }
 
     const std::vector<TProperty>& Items() const { return FItems; }
@@ -43,6 +47,8 @@ public:
     static int EnumerationValue(const std::wstring& text, const TEnumNames& names);
 
 private:
+    static std::wstring OneOf(const TEnumNames& names);
+
     std::vector<TProperty> FItems;
 };
 
@@ -57,12 +63,19 @@ public:
     // The class name with its leading "T", as params.xml names classes.
     virtual const wchar_t* ClassName() const = 0;
 
-    // Reads every published property from the reader's current node.
+    // Reads every published property from the reader's current node. A value that is not of its
+    // property's type is raised, or, while a check receives the configuration's problems
+    // (config/ConfigProblems.h), reported there, the property keeping its default.
     void ReadProperties(const IXMLFilesDataFiller& reader);
 
 protected:
     // Adds this class's published properties after those of its base class.
     virtual void DescribeProperties(TPublishedProperties& properties) {}
+
+private:
+    // Reports a text that the property cannot take; false when no check receives problems.
+    static bool ReportValueProblem(const IXMLFilesDataFiller& reader, const TPublishedProperties::TProperty& property,
+                                   const std::wstring& text);
 };
 
 #define NORVIK_CLASS_NAME(Name) \

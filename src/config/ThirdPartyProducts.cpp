@@ -15,7 +15,7 @@ namespace {
 // The program extensions a product's command line is cut after, in the order they are tried.
 const wchar_t* const ProgramExtensions[] = {L".exe", L".msi", L".bat", L".cmd"};
 
-std::wstring ProductsFolder() { return GetSetupDir() + L"Files\\ThirdProducts\\"; }
+std::wstring ProductsFolder(const std::wstring& setupDir = GetSetupDir()) { return setupDir + L"Files\\ThirdProducts\\"; }
 
 }  // namespace
 
@@ -28,12 +28,15 @@ void TProduct::DescribeProperties(TPublishedProperties& properties) {
 
 std::wstring TProduct::Executable() const { return ProductsFolder() + FExecutable; }
 
-std::wstring TProduct::ProgramFile() const {
+std::wstring TProduct::ProgramFile() const { return ProgramFile(GetSetupDir()); }
+
+std::wstring TProduct::ProgramFile(const std::wstring& setupDir) const {
     // Only the configured text is searched, so a setup folder with a dot in its name cannot
     // cut the path short.
     for (const wchar_t* extension : ProgramExtensions) {
         const size_t found = FExecutable.find(extension);
-        if (found != std::wstring::npos) return ProductsFolder() + FExecutable.substr(0, found + std::wcslen(extension));
+        if (found != std::wstring::npos)
+            return ProductsFolder(setupDir) + FExecutable.substr(0, found + std::wcslen(extension));
     }
     return {};
 }

@@ -19,6 +19,8 @@ public:
     // The part of Executable up to and including the first of the extensions .exe, .msi,
     // .bat, .cmd found in it (looked for in that order); empty when none is found.
     std::wstring ProgramFile() const;
+    // The same on the medium in setupDir (with a separator).
+    std::wstring ProgramFile(const std::wstring& setupDir) const;
     // The product is meant for 64-bit Windows.
     bool x64() const { return Fx64; }
 

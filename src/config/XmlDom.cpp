@@ -90,6 +90,44 @@ std::vector<TXmlNode> TXmlNode::ChildNodes() const {
     return result;
 }
 
+TXmlNode TXmlNode::ParentNode() const {
+    TComPtr<IXMLDOMNode> parent;
+    if (FNode) FNode->get_parentNode(parent.Put());
+    TXmlNode result(parent);
+    return result.IsElement() ? result : TXmlNode();
+}
+
+TXmlNode TXmlNode::PreviousSibling() const {
+    TComPtr<IXMLDOMNode> sibling;
+    if (FNode) FNode->get_previousSibling(sibling.Put());
+    return TXmlNode(sibling);
+}
+
+TXmlNode TXmlNode::NextSibling() const {
+    TComPtr<IXMLDOMNode> sibling;
+    if (FNode) FNode->get_nextSibling(sibling.Put());
+    return TXmlNode(sibling);
+}
+
+std::vector<TXmlNode> ChildElements(const TXmlNode& parent, const std::wstring& name) {
+    std::vector<TXmlNode> elements;
+    for (const TXmlNode& child : parent.ChildNodes())
+        if (child.IsElement() && child.NodeName() == name) elements.push_back(child);
+    return elements;
+}
+
+std::wstring XmlPath(const TXmlNode& node) {
+    if (!node) return {};
+    const TXmlNode parent = node.ParentNode();
+    const std::wstring name = node.NodeName();
+    const auto isNamesake = [&name](const TXmlNode& sibling) { return sibling.IsElement() && sibling.NodeName() == name; };
+    size_t before = 0, after = 0;
+    for (TXmlNode sibling = node.PreviousSibling(); sibling; sibling = sibling.PreviousSibling()) before += isNamesake(sibling);
+    for (TXmlNode sibling = node.NextSibling(); sibling; sibling = sibling.NextSibling()) after += isNamesake(sibling);
+    const std::wstring step = before + after > 0 ? name + L"[" + std::to_wstring(before + 1) + L"]" : name;
+    return XmlPath(parent) + L"/" + step;
+}
+
 TXmlNode RequiredChildNode(const TXmlNode& parent, const std::wstring& name) {
     TXmlNode child = parent.SelectSingleNode(name);
     if (!child)

@@ -27,10 +27,21 @@ public:
     std::wstring Text() const;
     bool HasChildNodes() const;
     std::vector<TXmlNode> ChildNodes() const;
+    // The node this one lies in; empty for the document and for an empty node.
+    TXmlNode ParentNode() const;
+    // The nodes beside this one in its parent; empty at either end.
+    TXmlNode PreviousSibling() const;
+    TXmlNode NextSibling() const;
 
 private:
     TComPtr<IXMLDOMNode> FNode;
 };
+
+// The element's place in its document, as "/Root/GUI/ComponentTree/Node[2]": the names from the
+// root down, each with its position among the siblings of that name when there are several.
+std::wstring XmlPath(const TXmlNode& node);
+// The child elements of parent called name, in document order.
+std::vector<TXmlNode> ChildElements(const TXmlNode& parent, const std::wstring& name);
 
 // The first child element of parent called name; a missing one is the configuration's assertion
 // "Node ""<name>"" was not found on ""<parent>"", checkup".

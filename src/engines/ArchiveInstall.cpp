@@ -294,10 +294,7 @@ const TArmProps& TArmInstall::Props() const {
 
 std::wstring TArmInstall::ExePath() const { return GetInstallPath() + Props().GetFileName() + L".exe"; }
 
-std::wstring TArmInstall::GetArchivePath() const {
-    return MultiReplace(L"%INSTALL_DRIVE%\\files\\arm\\%PROGRAM_NAME%.zip", {L"%INSTALL_DRIVE%", L"%PROGRAM_NAME%"},
-                        {Manager().GetSetupDir(), Props().GetFileName()});
-}
+std::wstring TArmInstall::GetArchivePath() const { return ArmArchivePath(Manager().GetSetupDir(), Props().GetFileName()); }
 
 bool TArmInstall::DoUninstall() {
     if (TWinFwHelper::IsFirewallServiceRunning()) {
@@ -397,8 +394,19 @@ TInstantClientInstall::TInstantClientInstall(TOperationType kind)
     : TFromArchiveInstall(kind, L"TInstantClientInstall") {}
 
 std::wstring TInstantClientInstall::GetArchivePath() const {
+    return InstantClientArchivePath(Manager().GetSetupDir(), Manager().GetInstantClientFileName());
+}
+
+// --- The medium's archives -----------------------------------------------------------------
+
+std::wstring ArmArchivePath(const std::wstring& setupDir, const std::wstring& fileName) {
+    return MultiReplace(L"%INSTALL_DRIVE%\\files\\arm\\%PROGRAM_NAME%.zip", {L"%INSTALL_DRIVE%", L"%PROGRAM_NAME%"},
+                        {setupDir, fileName});
+}
+
+std::wstring InstantClientArchivePath(const std::wstring& setupDir, const std::wstring& fileName) {
     return MultiReplace(L"%INSTALL_DRIVE%\\files\\oracle\\%PROGRAM_NAME%.zip", {L"%INSTALL_DRIVE%", L"%PROGRAM_NAME%"},
-                        {Manager().GetSetupDir(), Manager().GetInstantClientFileName()});
+                        {setupDir, fileName});
 }
 
 void TInstantClientInstall::RegisterComponents() {

@@ -102,6 +102,12 @@ protected:
     std::wstring GetArchivePath() const override;
 };
 
+// The archives a medium (setupDir, with a separator) holds for the components: an application's
+// or video component's under files\arm, the Instant Client's under files\oracle; fileName
+// without ".zip".
+std::wstring ArmArchivePath(const std::wstring& setupDir, const std::wstring& fileName);
+std::wstring InstantClientArchivePath(const std::wstring& setupDir, const std::wstring& fileName);
+
 // The ";"-separated list with element added at the end; element must not be empty.
 std::wstring AppendPathElement(const std::wstring& list, const std::wstring& element);
 // The list without its last element equal to element (letter case ignored); the list itself

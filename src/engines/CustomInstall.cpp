@@ -138,10 +138,10 @@ bool TCustomInstall::RunAction(TInstallActionType action, TBody body) {
     try {
         success = body();
     } catch (...) {
-        SetAction(iatUnknown);
+        EndAction(false);
         throw;
     }
-    SetAction(iatUnknown);
+    EndAction(success);
     return success;
 }
 
@@ -198,6 +198,13 @@ void TCustomInstall::SetAction(TInstallActionType action) {
     FAction = action;
     if (action != iatUnknown) ReportProgress(0, InstallActionCaption(action) + L" " + FCaption);
     AddLogNode(std::make_unique<TNodeList>(L"Action", L""));
+}
+
+void TCustomInstall::EndAction(bool success) {
+    FAction = iatUnknown;
+    auto entry = std::make_unique<TNodeList>(L"Action", L"");
+    entry->AddAttribute(L"Result", success ? L"True" : L"False");
+    AddLogNode(std::move(entry));
 }
 
 void TCustomInstall::ShowResult(bool success) {

@@ -116,10 +116,14 @@ protected:
     };
 
 private:
-    // Runs the action's body between SetAction(action) and SetAction(iatUnknown).
+    // Runs the action's body between SetAction(action) and EndAction with its outcome (a failure
+    // when the body throws).
     template <typename TBody>
     bool RunAction(TInstallActionType action, TBody body);
     void SetAction(TInstallActionType action);
+    // Ends the current action: an "Action" entry like the opening one that tells the outcome in
+    // its Result attribute, so that the log of a run without windows names the failed operation.
+    void EndAction(bool success);
     void ShowResult(bool success);
     void RunEvent(TInstallEventType event);
     void RunEventScript(const std::wstring& script, TInstallEventType event);

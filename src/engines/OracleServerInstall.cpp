@@ -1,8 +1,6 @@
 #include "engines/OracleServerInstall.h"
 
-#include "config/ComponentProperties.h"
 #include "config/ConfigController.h"
-#include "config/InstallParams.h"
 #include "core/InstallerCore.h"
 #include "engines/ArchiveInstall.h"
 #include "engines/Firewall.h"
@@ -210,20 +208,12 @@ void TCustomOraServerInstall::RemoveServer() {
     FServerUtils->RemoveServices(80);
     ReportProgress(85, L"Видалення директорій серверу");
     FServerUtils->RemoveServerDirectories();
-    RemoveLanguageVariable();
     ReportProgress(90, L"Видалення даних серверу з реєстру");
     // A removed server takes its schemes with it.
     for (int kind = otFirstScheme; kind <= otScheme5; ++kind)
         if (Manager().GetSchemeProps(static_cast<TOperationType>(kind)))
             DeleteInstalledRecord(Manager().GetRegistryKey(static_cast<TOperationType>(kind)));
     DeleteRegistryRecord();
-}
-
-void TCustomOraServerInstall::RemoveLanguageVariable() {
-    // The Instant Client sets the same variable, and its own uninstall deletes it.
-    const TInstallComponentsProps* client = GetInstallerCore().GetParams().GetComponentProps(otInstantClient);
-    if (client && InstalledRecordExists(client->RegistryKey())) return;
-    DeleteSystemEnvVar(OracleLanguageName);
 }
 
 // --- Programs that hold the server's libraries ------------------------------------------

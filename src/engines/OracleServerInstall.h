@@ -62,8 +62,6 @@ private:
 
     void WriteServerRecord(const std::wstring& createdPart);
     void ForgetFailedInstall(const std::wstring& createdPart);
-    // NLS_LANG of the system environment, unless the Instant Client is installed.
-    void RemoveLanguageVariable();
 
     std::unique_ptr<TManipulator> FManipulator;
     std::unique_ptr<TOraServerUtils> FServerUtils;

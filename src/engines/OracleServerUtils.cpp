@@ -113,6 +113,10 @@ void TOraServerUtils::RemoveServices(int target) {
 void TOraServerUtils::RemoveServerDirectories() {
     DeleteSystemEnvVar(L"ORACLE_HOME");
     DeleteUserEnvVar(L"ORACLE_HOME");
+    // The language setting serves every Oracle home: it goes with the last one, unless someone
+    // has set another since.
+    if (!HasOtherOracleHome(FManipulator.GetOracleHome()) && GetSystemEnvVar(OracleLanguageName) == OracleLanguageValue)
+        DeleteSystemEnvVar(OracleLanguageName);
     const std::wstring createdPart = FManipulator.ReadServerValue(L"CREATED_PATH_PART");
     if (FManipulator.GetFileOps().RemoveDir(createdPart) && !DirectoryExists(createdPart)) return;
     if (ScheduleRemoval(createdPart)) FManipulator.GetPrompt().Inform(RebootNotice);

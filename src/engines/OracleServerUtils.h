@@ -57,7 +57,8 @@ public:
     // StopServices, then deletes each listed service; one that still runs is deleted when it stops
     // (at the latest with the next start of Windows) and is named in the log.
     void RemoveServices(int target);
-    // Deletes ORACLE_HOME from the system and the user environment and removes the folder this
+    // Deletes ORACLE_HOME from the system and the user environment, and the system's NLS_LANG that
+    // SetNlsLang wrote when no other Oracle home is registered, and removes the folder this
     // install created when it is empty. Otherwise the created folder (and the Oracle inventory,
     // when no other Oracle home is registered) is removed by a batch file at the next log-on,
     // registered in the run-once key; the Oracle registry key goes unless another home is

@@ -14,12 +14,13 @@ namespace {
 const wchar_t* const XEHome = L"app\\oracle\\product\\10.2.0\\server\\";
 const wchar_t* const InstallAnswerFile = L"%INSTALL_DRIVE%Files\\Responce\\server_inst.iss";
 const wchar_t* const RemovalAnswerFile = L"%INSTALL_DRIVE%Files\\responce\\server_uninst.iss";
-const wchar_t* const InstallCommand =
-    L"%INSTALL_DRIVE%Files\\oracle\\server\\OracleXEServer.exe /s /v\"/qn /l* %LOG_PATH%xe_msi.log\" "
-    L"/f1\"%SLNT_INST_SERV_INI_FILE_NAME%\" /f2\"%LOG_PATH%xe_is.log\"";
-const wchar_t* const RemovalCommand =
-    L"%INSTALL_DRIVE%Files\\oracle\\server\\OracleXEServer.exe /s /v\"/qn /l* %LOG_PATH%xe_msi.log\" "
-    L"/f1\"%INI_UNINST_FILE%\" /f2\"%LOG_PATH%xe_is.log\"";
+const wchar_t* const SetupProgram = L"%INSTALL_DRIVE%Files\\oracle\\server\\OracleXEServer.exe";
+const std::wstring InstallCommand = std::wstring(SetupProgram) +
+                                    L" /s /v\"/qn /l* %LOG_PATH%xe_msi.log\" "
+                                    L"/f1\"%SLNT_INST_SERV_INI_FILE_NAME%\" /f2\"%LOG_PATH%xe_is.log\"";
+const std::wstring RemovalCommand = std::wstring(SetupProgram) +
+                                    L" /s /v\"/qn /l* %LOG_PATH%xe_msi.log\" "
+                                    L"/f1\"%INI_UNINST_FILE%\" /f2\"%LOG_PATH%xe_is.log\"";
 const wchar_t* const StartPageShortcut = L"Get Started With Oracle Database 10g Express Edition .lnk";
 const wchar_t* const SectionPrefix = L"{F0BC0F9E-C4A8-485C-93ED-424DB9EA3F75}-";
 const int DefaultListenerPort = 1521;
@@ -41,6 +42,13 @@ void ClearSpecialAttributes(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> XEMediumFiles(const std::wstring& setupDir) {
+    std::vector<std::wstring> files;
+    for (const wchar_t* file : {SetupProgram, InstallAnswerFile, RemovalAnswerFile})
+        files.push_back(MultiReplace(file, {L"%INSTALL_DRIVE%"}, {setupDir}));
+    return files;
+}
 
 TServerXEInstall::TServerXEInstall(TOperationType kind) : TCustomOraServerInstall(kind, L"TServerXEInstall") {
     ServerUtils().Services() = {L"OracleServiceXE", L"OracleXETNSListener"};

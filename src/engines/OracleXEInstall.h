@@ -5,8 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engines/OracleServerInstall.h"
+
+// What the Express Edition's install and removal take from a medium (setupDir, with a
+// separator): its setup program and the two answer files.
+std::vector<std::wstring> XEMediumFiles(const std::wstring& setupDir);
 
 class TServerXEInstall : public TCustomOraServerInstall {
 public:

@@ -28,6 +28,10 @@ std::wstring ReadScript(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring SchemePackagePath(const std::wstring& setupDir, const std::wstring& packageName) {
+    return setupDir + L"Files\\scheme\\" + packageName;
+}
+
 bool IsPlainOracleIdentifier(const std::wstring& name) {
     if (name.empty() || name.size() > MaxOracleNameLength || !IsLatinLetter(name[0])) return false;
     for (const wchar_t c : name)
@@ -78,7 +82,7 @@ bool TSchemeInstall::InstallPackage() {
 bool TSchemeInstall::LoadPackage() {
     const TSchemeProps* props = Manager().GetSchemeProps(Kind());
     Assert(props != nullptr);
-    const std::wstring packageFile = Manager().GetSetupDir() + L"Files\\scheme\\" + props->SchemePackageName();
+    const std::wstring packageFile = SchemePackagePath(Manager().GetSetupDir(), props->SchemePackageName());
     try {
         FPackage.LoadPackage(packageFile);
         return true;
@@ -147,5 +151,6 @@ void TSchemeInstall::ImportDump(const std::wstring& fileName) {
                                  parameters.Path() + L"\" fromuser=" + login + L" touser=" + login + L" file=\"" +
                                  fileName + L"\" GRANTS=N  log=\"" + Manager().GetLogFolder() + L"import_" + login +
                                  L".log\" ";
-    RunCommand(command, ItemTarget(fileName), L"", L"Встановлення довідників " + ExtractFileName(fileName));
+    if (RunCommand(command, ItemTarget(fileName), L"", L"Встановлення довідників " + ExtractFileName(fileName)) != 0)
+        FImportFailed = true;
 }

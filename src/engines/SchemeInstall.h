@@ -17,8 +17,9 @@ public:
     // No process uses a scheme's files.
     bool IsUsingFiles(const std::wstring&, std::vector<TModuleUse>&) override { return false; }
 
-    // ISchemeInstaller
-    bool HasSqlErrors() const override { return TCustomInstall::HasSqlErrors(); }
+    // ISchemeInstaller: a failed import counts as a failed command, so that the remaining items
+    // are skipped and the install fails.
+    bool HasSqlErrors() const override { return TCustomInstall::HasSqlErrors() || FImportFailed; }
     // The caption of the progress page.
     void SetCaption(const std::wstring& text) override;
     // Runs a script of the package as the scheme's owner.
@@ -28,7 +29,8 @@ public:
     void RunSysScript(const std::wstring& fileName) override;
     // Imports a dump of the package into the owner's scheme with the imp of the installed server's
     // Oracle home; imp's own log goes to the log folder as import_<login>.log. The credentials
-    // reach imp through a parameter file that lives only while imp runs.
+    // reach imp through a parameter file that lives only while imp runs. An exit code other than 0
+    // (imp's for an import that terminated unsuccessfully) fails the install.
     void ImportDump(const std::wstring& fileName) override;
 
 protected:
@@ -52,7 +54,11 @@ private:
     int ItemTarget(const std::wstring& fileName) const;
 
     TSchemePackage FPackage;
+    bool FImportFailed = false;
 };
+
+// The scheme package of a medium (setupDir, with a separator): files\scheme\<package name>.
+std::wstring SchemePackagePath(const std::wstring& setupDir, const std::wstring& packageName);
 
 // Whether the text is an Oracle name that needs no quotes: a letter, then letters, digits, "_",
 // "$" and "#" (Latin letters only), 30 characters at most.

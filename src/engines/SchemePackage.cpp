@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <optional>
 
+#include "engines/SchemeInstall.h"
 #include "log/LoggedFileOperations.h"
 #include "util/FileSystem.h"
 #include "util/Text.h"
@@ -91,6 +92,8 @@ std::wstring TIniSection::ReadRaw(const wchar_t* key) const {
 
 int TIniSection::ReadInteger(const wchar_t* key) const { return ParseInteger(ReadRaw(key)).value_or(0); }
 
+bool TIniSection::HasInteger(const wchar_t* key) const { return ParseInteger(ReadRaw(key)).has_value(); }
+
 bool TIniSection::ReadBool(const wchar_t* key) const { return ReadInteger(key) != 0; }
 
 std::wstring TIniSection::ReadString(const wchar_t* key) const {
@@ -154,16 +157,47 @@ int TScriptList::IndexOf(const std::wstring& fileName) const {
 TSchemePackage::TSchemePackage() : FWorkingFolder(GetTempFolder(true) + NewGuidString() + L"\\") {}
 
 void TSchemePackage::LoadPackage(const std::wstring& packageFile) {
+    ReadPackage(packageFile, [](const std::wstring& message, bool refuses) {
+        if (refuses) throw ESchemePackageError(message);
+    });
+}
+
+std::vector<std::wstring> TSchemePackage::CheckPackage(const std::wstring& packageFile) {
+    std::vector<std::wstring> problems;
+    const TSchemePackageInfo info = FInfo;
+    std::vector<std::unique_ptr<TAbstractSchemePackageItem>> items = std::move(FItems);
+    try {
+        ReadPackage(packageFile, [&problems](const std::wstring& message, bool) { problems.push_back(message); });
+    } catch (const EZipError& error) {
+        problems.push_back(error.Message());
+    }
+    DeleteFolderTree(FWorkingFolder);
+    FInfo = info;
+    FItems = std::move(items);
+    return problems;
+}
+
+bool TSchemePackage::ReadPackage(const std::wstring& packageFile, const TFinding& found) {
     UnzipFiles(packageFile, NORVIK_SCHEME_PACKAGE_PASSWORD, FWorkingFolder);
     const std::wstring iniFile = FWorkingFolder + ParamsFileName;
-    if (!FileExists(iniFile))
-        throw ESchemePackageError(L"У пакеті схеми БД \"" + packageFile + L"\" немає файлу " + ParamsFileName + L".");
-    if (!IniSectionExists(iniFile, TSchemePackageInfo::SectionName))
-        throw ESchemePackageError(L"У файлі " + std::wstring(ParamsFileName) + L" пакета схеми БД \"" + packageFile +
-                                  L"\" немає розділу " + TSchemePackageInfo::SectionName + L".");
+    const std::wstring iniPlace = L"файлу " + std::wstring(ParamsFileName) + L" пакета схеми БД \"" + packageFile + L"\"";
+    if (!FileExists(iniFile)) {
+        found(L"У пакеті схеми БД \"" + packageFile + L"\" немає файлу " + ParamsFileName + L".", true);
+        return false;
+    }
+    bool usable = true;
+    if (!IniSectionExists(iniFile, TSchemePackageInfo::SectionName)) {
+        found(L"У " + iniPlace + L" немає розділу " + TSchemePackageInfo::SectionName + L".", true);
+        usable = false;
+    }
     TSchemePackageInfo info;
     info.LoadFromIni(iniFile, TSchemePackageInfo::SectionName);
+    if (usable && !IsPlainOracleIdentifier(info.Login()))
+        found(L"Логін власника \"" + info.Login() + L"\" у розділі " + TSchemePackageInfo::SectionName + L" " +
+                  iniPlace + L" не є простим ім'ям Oracle: встановлення схеми буде відхилено.",
+              false);
     std::vector<std::unique_ptr<TAbstractSchemePackageItem>> items;
+    std::vector<std::wstring> sections;
     for (const std::wstring& section : IniSectionNames(iniFile)) {
         if (section == TSchemePackageInfo::SectionName) continue;
         std::unique_ptr<TAbstractSchemePackageItem> item;
@@ -172,15 +206,37 @@ void TSchemePackage::LoadPackage(const std::wstring& packageFile) {
         else
             item = std::make_unique<TScriptItem>();
         item->LoadFromIni(iniFile, section);
+        // Values the items read as 0 without a word.
+        const TIniSection keys(iniFile, section);
+        if (!keys.HasInteger(L"Order"))
+            found(L"У розділі " + section + L" " + iniPlace + L" значення Order \"" + keys.ReadString(L"Order") +
+                      L"\" не є цілим числом; програма бере 0.",
+                  false);
+        if (section != TImpDumpItem::SectionName && !keys.ReadString(L"IsSysExec").empty() &&
+            !keys.HasInteger(L"IsSysExec"))
+            found(L"У розділі " + section + L" " + iniPlace + L" значення IsSysExec \"" + keys.ReadString(L"IsSysExec") +
+                      L"\" не є числом; програма бере 0 (сценарій від імені власника схеми).",
+                  false);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->Order() == item->Order())
+                found(L"Розділи " + sections[i] + L" і " + section + L" " + iniPlace + L" мають однаковий Order " +
+                          std::to_wstring(item->Order()) + L"; вони виконуються в порядку файлу.",
+                      false);
         // A name with a folder would reach outside the package.
-        if (!IsBareFileName(item->FileName()) || !FileExists(FWorkingFolder + item->FileName()))
-            throw ESchemePackageError(L"У пакеті схеми БД \"" + packageFile + L"\" немає файлу \"" + item->FileName() +
-                                      L"\", названого в розділі " + section + L" файлу " + ParamsFileName + L".");
+        if (!IsBareFileName(item->FileName()) || !FileExists(FWorkingFolder + item->FileName())) {
+            found(L"У пакеті схеми БД \"" + packageFile + L"\" немає файлу \"" + item->FileName() +
+                      L"\", названого в розділі " + section + L" файлу " + ParamsFileName + L".",
+                  true);
+            usable = false;
+        }
         item->SetFileName(FWorkingFolder + item->FileName());
         items.push_back(std::move(item));
+        sections.push_back(section);
     }
+    if (!usable) return false;
     FInfo = info;
     FItems = std::move(items);
+    return true;
 }
 
 void TSchemePackage::ExecuteItems(ISchemeInstaller& installer) {

@@ -5,6 +5,7 @@
 // folder of its own, which holds the owner's password and so goes when the install ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     bool ReadBool(const wchar_t* key) const;
     // A missing key reads as empty; every "#13#10" becomes a line break.
     std::wstring ReadString(const wchar_t* key) const;
+    // Whether the key holds a value ReadInteger reads as it stands, rather than the 0 of a missing
+    // or invalid one.
+    bool HasInteger(const wchar_t* key) const;
 
 private:
     std::wstring ReadRaw(const wchar_t* key) const;
@@ -147,6 +151,12 @@ public:
     // it lacks SchemeParams.ini or its section SCHEME_INFO, or an item names a file that is not a
     // bare file name or not in the package; the list and the owner are then left as they were.
     void LoadPackage(const std::wstring& packageFile);
+    // Reads the package as LoadPackage does, into the working folder, which it then deletes, and
+    // returns every problem found: those that make LoadPackage refuse the package, and those it
+    // passes over silently (an Order or IsSysExec that is not a number and so reads as 0, items
+    // of equal Order, an owner's login that the install will refuse). The list and the owner are
+    // left as they were.
+    std::vector<std::wstring> CheckPackage(const std::wstring& packageFile);
     // Sorts the items by Order (equal ones keep their order in the file) and applies them in turn,
     // skipping every item after a SQL command has failed.
     void ExecuteItems(ISchemeInstaller& installer);
@@ -158,6 +168,12 @@ public:
     const std::wstring& WorkingFolder() const { return FWorkingFolder; }
 
 private:
+    // Called with every problem; refuses: the package cannot be used.
+    using TFinding = std::function<void(const std::wstring& message, bool refuses)>;
+    // Unpacks and reads the package; a problem that refuses it ends the reading when the finding
+    // returns. Returns whether everything needed was read; then Info and the list are the package's.
+    bool ReadPackage(const std::wstring& packageFile, const TFinding& found);
+
     TSchemePackageInfo FInfo;
     const std::wstring FWorkingFolder;
 };

@@ -36,6 +36,10 @@ bool IsUsableOracleHome(const std::wstring& home) {
 
 // --- The medium --------------------------------------------------------------------------
 
+std::vector<std::wstring> TStandardServerFiles::InstallerFiles(const std::wstring& iniFileName) const {
+    return {MediumInstaller(), OuiResponseFile(iniFileName), ProductList(), DbcaResponseTemplate()};
+}
+
 std::wstring TStandardServerFiles::MediumInstaller() const { return Medium(L"files\\oracle\\database\\setup.exe"); }
 
 std::wstring TStandardServerFiles::OuiResponseFile(const std::wstring& iniFileName) const {

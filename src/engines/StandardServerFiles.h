@@ -35,6 +35,9 @@ public:
     const TStandardServerPlaces& Places() const { return FPlaces; }
 
     // The medium.
+    // What every install takes from it: the installer, its response file, the product list and
+    // DBCA's response file (the database template and NetCA's response file come with choices).
+    std::vector<std::wstring> InstallerFiles(const std::wstring& iniFileName) const;
     std::wstring MediumInstaller() const;
     std::wstring OuiResponseFile(const std::wstring& iniFileName) const;
     std::wstring ProductList() const;

@@ -71,10 +71,8 @@ bool TServerInstall::CheckOracleHome(const std::wstring& home) {
 }
 
 bool TServerInstall::CheckMedium(const TStandardServerFiles& files) {
-    std::vector<std::wstring> needed = {files.MediumInstaller(),
-                                        files.OuiResponseFile(Manager().GetInstallServerIniFileName()),
-                                        files.ProductList(), files.DbcaResponseTemplate(),
-                                        files.DatabaseTemplate(UI().GetDBTemplateFileName())};
+    std::vector<std::wstring> needed = files.InstallerFiles(Manager().GetInstallServerIniFileName());
+    needed.push_back(files.DatabaseTemplate(UI().GetDBTemplateFileName()));
     if (UI().GetDBPort() != DefaultListenerPort) needed.push_back(files.NetCaResponseTemplate());
     std::wstring missing;
     for (const std::wstring& path : needed)
@@ -101,8 +99,24 @@ bool TServerInstall::RunOui(const TStandardServerFiles& files) {
     if (installed) {
         SetSystemEnvVar(L"ORACLE_HOME", files.Places().OracleHome);
         BroadcastEnvironmentChange();
+    } else {
+        ForgetFailedOuiLogs(monitorFile);
     }
     return installed;
+}
+
+void TServerInstall::ForgetFailedOuiLogs(const std::wstring& monitorFile) {
+    // An inventory that Oracle's key names is another product's too, and keeps its logs.
+    if (!GetInventoryLocation().empty()) return;
+    try {
+        const std::optional<TOuiLogs> logs = ReadOuiMonitorFile(monitorFile);
+        if (!logs) return;
+        for (const std::wstring& log : {logs->SilentLog, logs->ActionsLog})
+            if (FileExists(log)) FileOps().DeleteFile(log);
+        FileOps().RemoveDirUp(ExtractFileDir(logs->ActionsLog));
+    } catch (const Exception& error) {
+        LogException(L"ForgetFailedOuiLogs", error);
+    }
 }
 
 void TServerInstall::WaitForOui(int target) {

@@ -36,6 +36,10 @@ private:
     void WaitForOui(int target);
     // Whether the installer's logs named by the monitor file report success; both are logged.
     bool CheckOuiLog(const std::wstring& monitorFile);
+    // After a failed install on a machine without an Oracle inventory: the logs of Oracle's
+    // installer, which the log has taken in, go with the folders they emptied (the inventory the
+    // installer made for them), so that the failure leaves nothing behind.
+    void ForgetFailedOuiLogs(const std::wstring& monitorFile);
     void RunDbca(const TStandardServerFiles& files);
     bool CheckDbcaLog(const TStandardServerFiles& files);
     bool RunNetCa(const TStandardServerFiles& files);

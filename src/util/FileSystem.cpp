@@ -220,4 +220,25 @@ std::optional<std::wstring> ReadTextFile(const std::wstring& path) {
     return DecodeText(bytes, CP_ACP);
 }
 
+std::string ReadFileBytes(const std::wstring& path) {
+    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size)) RaiseLastOSError(path);
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) RaiseLastOSError(path);
+    bytes.resize(read);
+    return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    TUniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file || !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        !CloseHandle(file.Release()))
+        RaiseLastOSError(path);
+}
+
 TTemporaryFile::~TTemporaryFile() { DeleteFileW(FPath.c_str()); }

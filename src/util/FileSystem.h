@@ -61,6 +61,11 @@ void SaveTextToFile(const std::wstring& path, const std::wstring& text, unsigned
 // ANSI code page; nothing when it cannot be read.
 std::optional<std::wstring> ReadTextFile(const std::wstring& path);
 
+// The file's bytes as they are; EOSError naming the file when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
+// Writes the bytes as they are, replacing the file; EOSError naming the file when it cannot.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
 // A temporary file, deleted with the object.
 class TTemporaryFile {
 public:

@@ -1,7 +1,5 @@
 #include "wizard/LicensePage.h"
 
-#include <shlwapi.h>
-
 #include "config/ConfigElements.h"
 #include "core/InstallerCore.h"
 #include "gui/Label.h"
@@ -15,11 +13,7 @@ namespace {
 const int AcceptItem = 0, DeclineItem = 1, FooterHeight = 64;
 
 // The licence file of the configuration; a relative name is taken from the program's folder.
-std::wstring LicenceFilePath() {
-    const std::wstring name = GetInstallerCore().GetParams().GetInterfaceProps().LicenceFileName();
-    if (name.empty()) return {};
-    return PathIsRelativeW(name.c_str()) ? GetSetupDir() + name : name;
-}
+std::wstring LicenceFilePath() { return GetInstallerCore().GetParams().GetInterfaceProps().LicenceFilePath(GetSetupDir()); }
 
 }  // namespace
 

@@ -86,4 +86,12 @@ EZipError CannotWriteFile(const std::wstring& archive, const std::wstring& file,
                      SystemMessage(systemError) + L".");
 }
 
+EZipError CannotWriteArchive(const std::wstring& archive, unsigned long systemError) {
+    return EZipError(L"Не вдалося записати ZIP-архів " + Quoted(archive) + L": " + SystemMessage(systemError) + L".");
+}
+
+EZipError TooLargeToWrite(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося записати " + Entry(archive, entry) + L": запис завеликий для ZIP-архіву без Zip64.");
+}
+
 }  // namespace ZipError

@@ -24,5 +24,8 @@ EZipError UnsafeName(const std::wstring& archive, const std::wstring& entry);
 EZipError CannotCreateFolder(const std::wstring& archive, const std::wstring& folder, unsigned long systemError);
 EZipError CannotCreateFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError);
 EZipError CannotWriteFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError);
+// Writing an archive.
+EZipError CannotWriteArchive(const std::wstring& archive, unsigned long systemError);
+EZipError TooLargeToWrite(const std::wstring& archive, const std::wstring& entry);
 
 }  // namespace ZipError

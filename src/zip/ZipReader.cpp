@@ -187,6 +187,11 @@ std::string TZipReader::ExtractToMemory(const TZipEntry& entry) const {
     return content;
 }
 
+void TZipReader::TestEntry(const TZipEntry& entry) const {
+    TZipEntryDecoder decoder(*FArchive, FPassword);
+    decoder.Decode(entry, [](const char*, std::size_t) {});
+}
+
 std::wstring TZipReader::ExtractToFolder(const TZipEntry& entry, const std::wstring& destDir, bool keepFolders) const {
     return TFolderExtraction(*this, destDir, keepFolders).Extract(entry);
 }

@@ -28,6 +28,9 @@ public:
     // As Find, but a missing entry is an EZipError.
     const TZipEntry& Entry(const std::wstring& name) const;
 
+    // Reads the entry's data through, decrypting, inflating and checking its size and CRC, and
+    // keeps nothing; EZipError when the entry cannot be extracted.
+    void TestEntry(const TZipEntry& entry) const;
     // Every extraction throws EZipError on failure and then leaves no partly written file.
     std::string ExtractToMemory(const TZipEntry& entry) const;
     // Writes the entry below destDir: at its stored path when keepFolders, else under its bare

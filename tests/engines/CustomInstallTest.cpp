@@ -65,6 +65,13 @@ protected:
     std::unique_ptr<TScriptedInstall> FInstall;
 };
 
+// The outcome the closing "Action" entry of the operation's log tells; empty without one.
+std::wstring ClosingOutcome(const TNodeList& entry) {
+    for (const auto& [name, value] : entry.Items(entry.Count() - 1).Attributes())
+        if (name == L"Result") return value;
+    return L"";
+}
+
 TEST_F(CustomInstallTest, CreationTakesTheDefaultPathAndTheFirstLogAddsTheOperationsEntryUnderMain) {
     const size_t entriesBefore = GetMainLogNode().Count();
     LoadApplication();
@@ -105,6 +112,8 @@ TEST_F(CustomInstallTest, InstallWithoutScriptsReportsEveryStepAndLogsTheEmptyEv
     EXPECT_THAT(ChildNames(Entry()), ElementsAre(L"Action", L"OnBeforeInstall", L"OnAfterInstall", L"Action"));
     EXPECT_EQ(Child(Entry(), L"OnBeforeInstall").GetValue(), L"EMPTY");
     EXPECT_EQ(Child(Entry(), L"Action").GetValue(), L"");
+    EXPECT_TRUE(Entry().Items(0).Attributes().empty()) << "the opening entry tells no outcome";
+    EXPECT_EQ(ClosingOutcome(Entry()), L"True");
     // The log file holds the same tree.
     const std::string log = ReadBytes(GetInstallerCore().GetInstallManager().GetLogFileName());
     EXPECT_THAT(log, HasSubstr("<OnAfterInstall TIME="));
@@ -125,6 +134,7 @@ TEST_F(CustomInstallTest, AFailedOrRaisingInstallSkipsTheAfterScriptAndEndsFaile
         EXPECT_FALSE(FInstall->Install());
         EXPECT_TRUE(FInstall->Failed());
         EXPECT_EQ(ChildNames(Entry()), c.Entries);
+        EXPECT_EQ(ClosingOutcome(Entry()), L"False");
         EXPECT_EQ(UI.Calls.back(), (TProgressCall{100, L"Встановлення Програма закінчено невдало"}));
         UI.Calls.clear();
     }
@@ -137,6 +147,7 @@ TEST_F(CustomInstallTest, UninstallRunsTheAfterScriptWhateverTheWorkGave) {
     EXPECT_FALSE(FInstall->Uninstall());
     EXPECT_TRUE(FInstall->Failed());
     EXPECT_THAT(ChildNames(Entry()), ElementsAre(L"Action", L"OnBeforeUninstall", L"OnAfterUninstall", L"Action"));
+    EXPECT_EQ(ClosingOutcome(Entry()), L"False");
     EXPECT_THAT(UI.Texts(), ElementsAre(L"Видалення Програма", L"Підготовка налаштувань видалення",
                                         L"Додаткове видалення компонентів", L"Видалення Програма закінчено невдало"));
 
@@ -159,6 +170,7 @@ TEST_F(CustomInstallTest, RepairLetsAnExceptionThroughAfterResettingTheAction) {
     FInstall->Work = []() -> bool { throw EOSError(L"Немає доступу"); };
     EXPECT_THROW(FInstall->Repair(), EOSError);
     EXPECT_THAT(ChildNames(Entry()), ElementsAre(L"Action", L"OnBeforeRepair", L"Action"));
+    EXPECT_EQ(ClosingOutcome(Entry()), L"False") << "an exception ends the action failed";
     // The reset action is there for the next one.
     FInstall->Work = [] { return true; };
     EXPECT_TRUE(FInstall->Install());

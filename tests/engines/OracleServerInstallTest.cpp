@@ -256,29 +256,6 @@ TEST_F(ServerInstallTest, AnEmptiedCreatedFolderGoesAtOnceAndTheOracleKeyStays) 
     EXPECT_THAT(firewall.Objects.Journal.Calls, Contains(L"GloballyOpenPorts.Remove(1522, 6)"));
 }
 
-// The server's install set NLS_LANG in the system environment; the Instant Client sets the same
-// and deletes it with its own uninstall.
-TEST_F(ServerInstallTest, TheLanguageVariableGoesWithTheServerUnlessTheInstantClientStays) {
-    for (const bool client : {false, true}) {
-        SCOPED_TRACE(client ? "the client installed" : "no client");
-        TConfigText config;
-        config.Tree = L"<Node Components=\"TServerProps TInstantClient\"/>";
-        config.Components = L"<ServerProps OperationTypeCaption=\"Сервер БД\" RegistryKey=\"" + ServerKey +
-                            L"\" NeedFreeSpace=\"2000\" IsServerXE=\"False\" OracleSysPass=\"" + SysPassword +
-                            L"\"/><InstantClient OperationTypeCaption=\"Клієнт\" RegistryKey=\"Client\" "
-                            L"NeedFreeSpace=\"10\" FileName=\"ic\"/>";
-        Load(config);
-        LayOutInstalledServer();
-        SetSystemVariable(L"NLS_LANG", Language);
-        if (client) WriteInstalledValues(L"Client", {L"Path"}, {FTemp / L"ic\\"});
-
-        EXPECT_TRUE(Operation()->Uninstall());
-
-        EXPECT_EQ(SystemVariable(L"NLS_LANG"), client ? Language : L"<none>");
-        DeleteInstalledRecord(L"Client");
-    }
-}
-
 TEST_F(ServerInstallTest, ALeftOverFolderGoesAtTheNextStartWhichTheStartUpCheckSees) {
     LayOutInstalledServer();
     WriteBytes(InstallPath() + L"left.dbf", "data");
@@ -323,6 +300,29 @@ TEST_F(ServerInstallTest, AnotherOracleHomeKeepsTheInventoryAndTheOracleKey) {
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME"),
               L"C:\\oracle\\client");
     EXPECT_THAT(Notices, ElementsAre(RebootNotice));
+}
+
+TEST_F(ServerInstallTest, TheSystemLanguageSettingGoesWithTheLastOracleHomeUnlessChangedSince) {
+    const struct {
+        const char* Name;
+        std::wstring Value;
+        bool OtherHome;
+        std::wstring After;
+    } cases[] = {
+        {"the last home", Language, false, L"<none>"},
+        {"set otherwise since", L"AMERICAN_AMERICA.AL32UTF8", false, L"AMERICAN_AMERICA.AL32UTF8"},
+        {"another home registered", Language, true, Language},
+    };
+    for (const auto& c : cases) {
+        LayOutInstalledServer();
+        SetSystemVariable(L"NLS_LANG", c.Value);
+        if (c.OtherHome)
+            RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME", L"C:\\oracle\\client");
+        auto operation = Operation();
+        operation->OnRemove = [&] { DeleteFolderTree(InstallPath()); };
+        EXPECT_TRUE(operation->Uninstall()) << c.Name;
+        EXPECT_EQ(SystemVariable(L"NLS_LANG"), c.After) << c.Name;
+    }
 }
 
 TEST_F(ServerInstallTest, NoFolderThatMayNotBeDeletedWholeIsEverScheduled) {

@@ -216,16 +216,16 @@ TEST_F(SchemeInstallTest, TheOwnersPasswordReachesTheServerAndImpButNeitherTheLo
     EXPECT_TRUE(IsFolderEmpty(TempFolder())) << "the working folder is removed";
 }
 
-TEST_F(SchemeInstallTest, AFailedImportShowsOnlyInTheLog) {
+TEST_F(SchemeInstallTest, AFailedImportFailsTheInstallAndShowsInTheLog) {
     FServer.AddUser(L"SCOTT", L"old", false);
     FServer.FailImport(1);
     PutPackage(Package(StandardPackage()));
-    EXPECT_TRUE(Operation()->Install()) << "imp's exit code is not judged";
+    EXPECT_FALSE(Operation()->Install());
     const TNodeList& command = *Descendants(LastOperationEntry(), L"ExecuteScript").at(0);
     EXPECT_EQ(Child(command, L"Result").GetValue(), L"1");
     EXPECT_THAT(Child(command, L"Output").GetValue(), HasSubstr(L"IMP-00000: Import terminated unsuccessfully"));
     EXPECT_THAT(ReadBytes(LogFolder() + L"import_SCOTT.log"), HasSubstr("IMP-00000: Import terminated unsuccessfully"));
-    EXPECT_EQ(RecordedLogin(), L"SCOTT");
+    EXPECT_EQ(RecordedLogin(), L"") << "no record of a scheme whose data did not arrive";
 }
 
 TEST_F(SchemeInstallTest, APackageThatCannotBeUsedChangesNothing) {

@@ -228,9 +228,12 @@ TEST_F(StandardServerInstallTest, AFailingToolEndsTheInstallWithItsEntryAndTheRe
         const std::vector<std::wstring> journal = FServer.Journal();
         EXPECT_THAT(Tools({journal.begin() + static_cast<std::ptrdiff_t>(journalStart), journal.end()}),
                     ElementsAreArray(failure.ToolsRun));
-        if (*failure.Entry) EXPECT_THAT(Entries(failure.Entry), ElementsAre(StartsWith(failure.EntryStart)));
-        if (std::wstring(failure.Tool) == L"oui" && std::wstring(failure.Outcome) == L"exit")
+        if (*failure.Entry) {
+            EXPECT_THAT(Entries(failure.Entry), ElementsAre(StartsWith(failure.EntryStart)));
+        }
+        if (std::wstring(failure.Tool) == L"oui" && std::wstring(failure.Outcome) == L"exit") {
             EXPECT_THAT(Entries(L"CheckInstallLog_RESULT"), IsEmpty()) << "no monitor file, no entry";
+        }
         EXPECT_FALSE(FileExists(Home() + L"NETWORK\\ADMIN\\sqlnet.ora"));
         EXPECT_FALSE(FileExists(LogFolder() + L"DBCA.rsp"));
         EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"NLS_LANG"), L"") << "no language settings";
@@ -244,6 +247,22 @@ TEST_F(StandardServerInstallTest, AFailingToolEndsTheInstallWithItsEntryAndTheRe
         FServer.ChooseOutcome(failure.Tool, L"");
     }
     EXPECT_THAT(Warnings, IsEmpty());
+}
+
+TEST_F(StandardServerInstallTest, AFailedInstallerTakesItsLogsAndTheInventoryItMadeUnlessOracleNamesOne) {
+    const std::wstring inventory = FTemp / L"Inventory";
+    FServer.ChooseOutcome(L"oui", L"fail");
+    EXPECT_FALSE(Operation()->Install());
+    EXPECT_FALSE(DirectoryExists(inventory)) << "made by the failed installer for its logs only";
+    EXPECT_THAT(ReadBytes(GetInstallerCore().GetInstallManager().GetLogFileName()), HasSubstr("Copying files failed."))
+        << "what the logs said is in the log";
+
+    // The inventory of an Oracle product already there keeps them.
+    RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE", L"inst_loc", inventory);
+    EXPECT_FALSE(Operation()->Install());
+    EXPECT_TRUE(DirectoryExists(inventory + L"\\logs"));
+    EXPECT_FALSE(IsFolderEmpty(inventory + L"\\logs"));
+    FServer.ChooseOutcome(L"oui", L"");
 }
 
 TEST_F(StandardServerInstallTest, AHungInstallerIsEndedWhenTheUserSaysSoAndTheInstallFails) {

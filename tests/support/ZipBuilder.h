@@ -1,7 +1,8 @@
-// Builds ZIP archives for tests: stored or deflated entries, traditional PKWARE encryption, data
-// descriptors, names as any tool writes them (raw bytes, UTF-8 flag, host system, extra fields),
-// and deliberate damage (any entry name, a wrong CRC, a broken or cut
-// deflate stream). Large entries are written by repeating a block, so the builder never holds them.
+// Builds ZIP archives for tests through the program's ZIP writer (zip/ZipWriter): stored or
+// deflated entries, traditional PKWARE encryption, data descriptors, names as any tool writes them
+// (raw bytes, UTF-8 flag, host system, extra fields), and deliberate damage (any entry name, a
+// wrong CRC, a broken or cut deflate stream). Large entries are written by repeating a block, so
+// the builder never holds them.
 #pragma once
 
 #include <cstdint>

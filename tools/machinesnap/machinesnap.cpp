@@ -1,10 +1,13 @@
 // Writes what a setup can change on this machine as sorted text lines, so that two snapshots
 // taken before an install and after the uninstall can be compared with diff: every registry key
 // and value under HKEY_LOCAL_MACHINE and HKEY_USERS (HKEY_CURRENT_USER is one of the users),
-// every folder and file of the system drive with its size, the target of every shell link, and
-// the process environment.
-// Usage: machinesnap OUTPUT_FILE
+// every folder and file of the given drives (by default the system drive) with its size, the
+// target of every shell link on them, the services with their start type, state and program, the
+// firewall's authorised applications and open ports of the current profile, and the process
+// environment.
+// Usage: machinesnap OUTPUT_FILE [DRIVE...]
 #include <windows.h>
+#include <netfw.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -112,6 +115,118 @@ void DumpFolder(const std::wstring& folder) {
     for (const std::wstring& child : folders) DumpFolder(child);
 }
 
+void DumpServices() {
+    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE);
+    if (!manager) {
+        Lines.push_back(L"service ? the service manager cannot be opened");
+        return;
+    }
+    std::vector<BYTE> buffer;
+    DWORD needed = 0, count = 0, resume = 0;
+    // The first call tells the size; services may come and go between the two.
+    while (!EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32 | SERVICE_DRIVER, SERVICE_STATE_ALL,
+                                  buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count, &resume,
+                                  nullptr) &&
+           GetLastError() == ERROR_MORE_DATA) {
+        buffer.resize(buffer.size() + needed);
+        resume = 0;
+    }
+    const auto* services = reinterpret_cast<const ENUM_SERVICE_STATUS_PROCESSW*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+        std::wstring line = std::wstring(L"service ") + services[i].lpServiceName + L" state=" +
+                            std::to_wstring(services[i].ServiceStatusProcess.dwCurrentState);
+        if (const SC_HANDLE service = OpenServiceW(manager, services[i].lpServiceName, SERVICE_QUERY_CONFIG)) {
+            DWORD size = 0;
+            QueryServiceConfigW(service, nullptr, 0, &size);
+            std::vector<BYTE> config(size + sizeof(QUERY_SERVICE_CONFIGW));
+            auto* settings = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(config.data());
+            if (QueryServiceConfigW(service, settings, static_cast<DWORD>(config.size()), &size))
+                line += L" start=" + std::to_wstring(settings->dwStartType) + L" image=" +
+                        (settings->lpBinaryPathName ? settings->lpBinaryPathName : L"");
+            CloseServiceHandle(service);
+        }
+        Lines.push_back(line);
+    }
+    CloseServiceHandle(manager);
+}
+
+// Calls visit with every item of a firewall collection (its _NewEnum).
+template <typename Collection, typename Item, typename Visit>
+void ForEachFirewallItem(Collection* collection, Visit visit) {
+    IUnknown* unknown = nullptr;
+    if (FAILED(collection->get__NewEnum(&unknown)) || !unknown) return;
+    IEnumVARIANT* items = nullptr;
+    if (SUCCEEDED(unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items)))) {
+        VARIANT value;
+        VariantInit(&value);
+        while (items->Next(1, &value, nullptr) == S_OK) {
+            Item* item = nullptr;
+            if ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && value.punkVal &&
+                SUCCEEDED(value.punkVal->QueryInterface(__uuidof(Item), reinterpret_cast<void**>(&item)))) {
+                visit(item);
+                item->Release();
+            }
+            VariantClear(&value);
+        }
+        items->Release();
+    }
+    unknown->Release();
+}
+
+std::wstring TakeText(BSTR text) {
+    std::wstring value = text ? text : L"";
+    SysFreeString(text);
+    return value;
+}
+
+// The authorised applications and globally open ports of the firewall's current profile, read
+// through the firewall's automation objects as the setup makes them; none where the system has no
+// firewall to report.
+void DumpFirewall() {
+    CLSID managerClass;
+    INetFwMgr* manager = nullptr;
+    if (FAILED(CLSIDFromProgID(L"HNetCfg.FwMgr", &managerClass)) ||
+        FAILED(CoCreateInstance(managerClass, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                __uuidof(INetFwMgr), reinterpret_cast<void**>(&manager))))
+        return;
+    INetFwPolicy* policy = nullptr;
+    INetFwProfile* profile = nullptr;
+    if (SUCCEEDED(manager->get_LocalPolicy(&policy)) && policy && SUCCEEDED(policy->get_CurrentProfile(&profile)) &&
+        profile) {
+        INetFwAuthorizedApplications* applications = nullptr;
+        if (SUCCEEDED(profile->get_AuthorizedApplications(&applications)) && applications) {
+            ForEachFirewallItem<INetFwAuthorizedApplications, INetFwAuthorizedApplication>(
+                applications, [](INetFwAuthorizedApplication* application) {
+                    BSTR image = nullptr, name = nullptr;
+                    VARIANT_BOOL enabled = VARIANT_FALSE;
+                    application->get_ProcessImageFileName(&image);
+                    application->get_Name(&name);
+                    application->get_Enabled(&enabled);
+                    Lines.push_back(L"fwapp " + TakeText(image) + L" [" + TakeText(name) + L"] enabled=" +
+                                    std::to_wstring(enabled != VARIANT_FALSE));
+                });
+            applications->Release();
+        }
+        INetFwOpenPorts* ports = nullptr;
+        if (SUCCEEDED(profile->get_GloballyOpenPorts(&ports)) && ports) {
+            ForEachFirewallItem<INetFwOpenPorts, INetFwOpenPort>(ports, [](INetFwOpenPort* port) {
+                LONG number = 0;
+                NET_FW_IP_PROTOCOL protocol = NET_FW_IP_PROTOCOL_TCP;
+                BSTR name = nullptr;
+                port->get_Port(&number);
+                port->get_Protocol(&protocol);
+                port->get_Name(&name);
+                Lines.push_back(L"fwport " + std::to_wstring(number) + L"/" + std::to_wstring(protocol) + L" [" +
+                                TakeText(name) + L"]");
+            });
+            ports->Release();
+        }
+        profile->Release();
+    }
+    if (policy) policy->Release();
+    manager->Release();
+}
+
 void DumpEnvironment() {
     wchar_t* block = GetEnvironmentStringsW();
     for (const wchar_t* variable = block; *variable; variable += wcslen(variable) + 1)
@@ -122,16 +237,21 @@ void DumpEnvironment() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: machinesnap OUTPUT_FILE\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: machinesnap OUTPUT_FILE [DRIVE...]\n");
         return 2;
     }
     CoInitialize(nullptr);
     DumpKey(HKEY_LOCAL_MACHINE, L"", L"HKLM");
     DumpKey(HKEY_USERS, L"", L"HKU");
-    wchar_t drive[MAX_PATH] = L"C:";
-    GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
-    DumpFolder(drive);
+    if (argc == 2) {
+        wchar_t drive[MAX_PATH] = L"C:";
+        GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
+        DumpFolder(drive);
+    }
+    for (int i = 2; i < argc; ++i) DumpFolder(argv[i]);
+    DumpServices();
+    DumpFirewall();
     DumpEnvironment();
     CoUninitialize();
     std::sort(Lines.begin(), Lines.end());
