@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench check-roundtrip clean
+.PHONY: all deps configure build test demo bench check-roundtrip check-kill clean
 
 all: build
 
@@ -25,6 +25,10 @@ demo: build
 
 check-roundtrip: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-roundtrip.sh
+
+# Each kind's install killed at a spread of points, then uninstalled: the machine as before.
+check-kill: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-killtest.sh
 
 bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh

@@ -28,8 +28,9 @@ run_log_folder() {
 # family key Software\Karvel of the machine and of the user profiles, which other products of the
 # family share, when the last record or settings key below it goes. Wine keeps the session's mouse
 # parameters under Temporary System Parameters, counts the services started under ServiceCurrent
-# (a volatile key on Windows), and on a restart records the display devices anew and the console's
-# defaults.
+# (a volatile key on Windows), marks the device interfaces its device manager has linked (Linked
+# under DeviceClasses, volatile on Windows too), and on a restart records the display devices anew
+# and the console's defaults.
 machine_differences() {
   local logs
   logs=$(run_log_folder)
@@ -37,7 +38,28 @@ machine_differences() {
     grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
     grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |
     grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' |
+    grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\.* \[Linked\] ' |
     grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\(Control\\(Video|Class)|Enum\\DISPLAY)\\|HKU\\[^\\]+\\Console)' || true
+}
+
+# Restarts Wine as Windows starts anew: every program and service of the session ends, and the
+# start runs the run-once commands and starts the automatic services.
+restart_windows() {
+  wineserver -k 2>/dev/null || true
+  wineboot >/dev/null 2>&1 || true
+}
+
+# When a removal waits for the next start of Windows (the setup's run-once command), restarts
+# Wine, whose start runs it as Windows' does; fails when the command did not run.
+next_start() {
+  local run_once='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+  wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1 || return 0
+  echo "A removal waits for the next start of Windows: Wine restarts"
+  restart_windows
+  if wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1; then
+    echo "  the run-once command did not run"
+    return 1
+  fi
 }
 
 # Starts a Wine prefix anew at DIR (the machine of a fresh Windows install) and makes it the

@@ -45,19 +45,6 @@ wine_prefix_ready
 rm -rf "$shots" && mkdir -p "$shots"
 machine_snapshot "$BUILD_DIR/demo-machine-before.txt"
 walked=0
-# A removal left to the next start of Windows: the demo restarts Wine (every program of the
-# session ends), whose start runs the run-once commands as Windows' does.
-next_start() {
-  local run_once='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-  wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1 || return 0
-  echo "A removal waits for the next start of Windows: Wine restarts"
-  wineserver -k || true
-  wineboot >/dev/null 2>&1 || true
-  if wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1; then
-    echo "  the run-once command did not run"
-    walked=1
-  fi
-}
 walk_medium() {
   local on=$1
   shift
@@ -78,7 +65,7 @@ wine reg add "$app_defaults\setup.exe" /v Version /d winxp /f >/dev/null
 walk_medium "$BUILD_DIR/demo-medium-se" server server-uninstall
 wine reg delete "$app_defaults\setup.exe" /f >/dev/null
 [ -n "$had_app_defaults" ] || wine reg delete "$app_defaults" /f >/dev/null
-next_start
+next_start || walked=1
 walk install
 walk repair uninstall
 # Deployment without clicks: one application installed and uninstalled from the command line.

@@ -139,14 +139,13 @@ bool TFromArchiveInstall::DoInstall() {
     FChanges = {};
     const TInstalledPathList filesBefore = FInstalledFiles, foldersBefore = FInstalledFolders;
     RecordNewFolders(GetInstallPath());
-    ReportProgress(20, L"Екстрагування файлів програми");
     const bool success = Unpack();
     if (success) {
         try {
             ReportProgress(60, L"");
             RegisterComponents();
             ReportProgress(70, L"Реєстрація компонентів");
-            WriteRecord();
+            SaveRecord();
         } catch (...) {
             Rollback(filesBefore, foldersBefore);
             throw;
@@ -164,6 +163,10 @@ bool TFromArchiveInstall::Unpack() {
     try {
         const TZipReader archive(GetArchivePath());
         RecordArchiveEntries(archive);
+        // An install ended half-way (a crash, a power loss) leaves a record that names all it may
+        // have written, so that the uninstall removes it.
+        SaveRecord();
+        ReportProgress(20, L"Екстрагування файлів програми");
         DescribeArchive(*entry, archive, GetInstallPath());
         archive.ExtractAll(GetInstallPath(), true);
         success = true;
@@ -206,7 +209,7 @@ void TFromArchiveInstall::AddUndoStep(const std::wstring& description, std::func
     FChanges.UndoSteps.emplace_back(description, std::move(undo));
 }
 
-void TFromArchiveInstall::WriteRecord() {
+void TFromArchiveInstall::SaveRecord() {
     WriteRegistryValues(Kind(), {L"Path", L"ConfigVersion"}, {GetInstallPath(), GetConfigController().GetConfigVersion()});
     WriteRegistryValues(Kind(), {L"InstalledFiles", L"InstalledFolders"},
                         {FInstalledFiles.DelimitedText(), FInstalledFolders.DelimitedText()});
@@ -227,13 +230,20 @@ void TFromArchiveInstall::Rollback(const TInstalledPathList& filesBefore, const 
     // Created folders come parents first.
     for (auto folder = FChanges.CreatedFolders.rbegin(); folder != FChanges.CreatedFolders.rend(); ++folder)
         if (DirectoryExists(*folder) && HoldsNothing(*folder)) FileOps().RemoveDir(*folder);
-    if (!FWasRecorded && InstalledRecordExists(Manager().GetRegistryKey(Kind()))) {
-        DeleteRegistryRecord();
-        Log(Manager().GetRegistryKey(Kind()), L"DeleteRecord");
-    }
     FInstalledFiles = filesBefore;
     FInstalledFolders = foldersBefore;
     FChanges = {};
+    if (!FWasRecorded && InstalledRecordExists(Manager().GetRegistryKey(Kind()))) {
+        DeleteRegistryRecord();
+        Log(Manager().GetRegistryKey(Kind()), L"DeleteRecord");
+    } else if (FWasRecorded) {
+        // A failed repair leaves the record as it found it.
+        try {
+            SaveRecord();
+        } catch (const Exception& error) {
+            LogException(L"Rollback.SaveRecord", error);
+        }
+    }
 }
 
 bool TFromArchiveInstall::DoUninstall() {
@@ -344,6 +354,7 @@ void TArmInstall::CreateShortcuts(IWizardOptions& options, const std::wstring& n
     if (options.GetDesktopShortcut()) {
         const std::wstring path = GetDesktopFolder(currentUserOnly) + L"\\" + name;
         AddInstalledFile(path);
+        SaveRecord();
         CreateShortcut(path, target);
     }
     if (options.GetStartMenuShortcut()) {
@@ -352,9 +363,10 @@ void TArmInstall::CreateShortcuts(IWizardOptions& options, const std::wstring& n
         const std::wstring folder = GetProgramsFolder(currentUserOnly) + L"\\" + StartMenuFolder;
         RecordNewFolders(folder);
         FInstalledFolders.Add(folder);
-        ForceDirectories(folder);
         const std::wstring path = folder + name;
         AddInstalledFile(path);
+        SaveRecord();
+        ForceDirectories(folder);
         CreateShortcut(path, target);
     }
 }

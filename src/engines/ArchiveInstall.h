@@ -43,6 +43,9 @@ protected:
     // Removes the folder when it is empty and this product made it, then each emptied parent
     // that it made too; never a folder of the shell (the desktops and the start menus).
     void RemoveCreatedFolderUp(const std::wstring& folder);
+    // Writes the record: the folder, the configuration's version and the lists as they are now.
+    // Whatever the install writes is in the lists and saved before it is written.
+    void SaveRecord();
     // Whether the product had a record when the current install began (a repair).
     bool WasRecorded() const { return FWasRecorded; }
 
@@ -61,7 +64,6 @@ private:
     void ReadInstalledLists();
     bool Unpack();
     void RecordArchiveEntries(const TZipReader& archive);
-    void WriteRecord();
     // Takes back what the failed install did, newest first, and forgets it in the lists.
     void Rollback(const TInstalledPathList& filesBefore, const TInstalledPathList& foldersBefore);
 

@@ -11,6 +11,7 @@
 #include "util/FileSystem.h"
 #include "util/Processes.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -24,6 +25,23 @@ struct TScriptPlaceholder {
 };
 constexpr TScriptPlaceholder InstallPathPlaceholder{L"%INSTALL_PATH%", L"NORVIK_INSTALL_PATH"};
 constexpr TScriptPlaceholder LogPathPlaceholder{L"%LOG_PATH%", L"NORVIK_LOG_PATH"};
+// The batch files of event scripts in the user's temporary folder: this, a GUID, ".bat".
+const wchar_t* const EventScriptPrefix = L"norvik_event_";
+
+// The batch files of event scripts in the temporary folder. Only one setup runs at a time, so
+// between two operations any that is there was left by a run that ended half-way (a crash, a
+// power loss) before it could delete its own.
+std::vector<std::wstring> AbandonedEventScripts() {
+    const std::wstring folder = GetTempFolder(true);
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW entry;
+    const TUniqueFindHandle search(FindFirstFileW((folder + EventScriptPrefix + L"*.bat").c_str(), &entry));
+    if (!search) return files;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + entry.cFileName);
+    } while (FindNextFileW(search.Get(), &entry));
+    return files;
+}
 
 std::wstring Reference(const TScriptPlaceholder& placeholder) {
     return L"%" + std::wstring(placeholder.Variable) + L"%";
@@ -115,6 +133,7 @@ TInstallActionType TCustomInstall::CurrentAction() const { return GetInstallerCo
 template <typename TBody>
 bool TCustomInstall::RunAction(TInstallActionType action, TBody body) {
     SetAction(action);
+    for (const std::wstring& file : AbandonedEventScripts()) FileOps().DeleteFile(file);
     bool success = false;
     try {
         success = body();
@@ -211,7 +230,7 @@ void TCustomInstall::RunEvent(TInstallEventType event) {
 }
 
 void TCustomInstall::RunEventScript(const std::wstring& script, TInstallEventType event) {
-    const TTemporaryFile batch(GetTempFolder(true) + NewGuidString() + L".bat");
+    const TTemporaryFile batch(GetTempFolder(true) + EventScriptPrefix + NewGuidString() + L".bat");
     SaveTextToFile(batch.Path(), script, CP_OEMCP);
     const TEnvironmentScope values({{InstallPathPlaceholder.Variable, FInstallPath},
                                     {LogPathPlaceholder.Variable, FManager.GetLogFolder()}});

@@ -162,7 +162,14 @@ void TCustomOraServerInstall::UseHomeClientLibrary() {
 
 // --- Uninstall ---------------------------------------------------------------------------
 
+std::vector<std::wstring> TCustomOraServerInstall::SecretInstallFiles() const {
+    return {TOraServerUtils::LanguageScriptPath()};
+}
+
 bool TCustomOraServerInstall::DoUninstall() {
+    // A completed install deleted each of them.
+    for (const std::wstring& file : SecretInstallFiles())
+        if (FileExists(file)) FileOps().DeleteFile(file);
     // No library of the Oracle home may stay loaded in this program.
     ReleaseOracleClient();
     const bool result = DisconnectUsers(15);

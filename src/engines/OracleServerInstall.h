@@ -32,9 +32,12 @@ protected:
     // install deletes the record and the empty folders it made, unless the server left something
     // on the machine (HasServerTraces): then the record stays, so that an uninstall can remove it.
     bool DoInstall() override;
-    // Lets go of the Oracle client, ends the sessions and closes the recorded port; false when a
-    // session could not be ended.
+    // Deletes the files with the SYS password that an install ended half-way (a crash, a power
+    // loss) left, lets go of the Oracle client, ends the sessions and closes the recorded port;
+    // false when a session could not be ended.
     bool DoUninstall() override;
+    // The temporary files of the install that hold the SYS password.
+    virtual std::vector<std::wstring> SecretInstallFiles() const;
 
     // The edition's own install work.
     virtual bool InstallServer() = 0;

@@ -154,6 +154,8 @@ bool TOraServerUtils::ScheduleRemoval(const std::wstring& createdPart) {
     return true;
 }
 
+std::wstring TOraServerUtils::LanguageScriptPath() { return GetTempFolder(true) + L"set_nls_lang.sql"; }
+
 void TOraServerUtils::SetNlsLang(bool runScript, int target) {
     FManipulator.GetProgress().SetProgress(target, LanguageCaption);
     {
@@ -165,7 +167,7 @@ void TOraServerUtils::SetNlsLang(bool runScript, int target) {
     if (!runScript) return;
     // The script logs on itself, so that the password stands on no command line and in no log;
     // it lies in the user's own temporary folder only while SQL*Plus runs.
-    const std::wstring script = GetTempFolder(true) + L"set_nls_lang.sql";
+    const std::wstring script = LanguageScriptPath();
     try {
         SaveTextToFile(script, L"connect sys/\"" + FManipulator.GetOracleSysPass() + L"\" as sysdba\r\n" +
                                    GetInstallerCore().GetParams().GetManagementScripts().SetNLS() + L"\r\nexit\r\n");

@@ -67,6 +67,8 @@ public:
     // NLS_LANG into "SOFTWARE\ORACLE" (when the key exists) and into the system environment; with
     // runScript also into the database, through SQL*Plus with the configured script.
     void SetNlsLang(bool runScript, int target);
+    // The script SetNlsLang writes for SQL*Plus, which holds the SYS password while it runs.
+    static std::wstring LanguageScriptPath();
 
 private:
     // Writes and registers the clean-up batch file; false when there is nothing to remove.

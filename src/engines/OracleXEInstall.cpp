@@ -139,6 +139,12 @@ void TServerXEInstall::LogSetupLogs() {
 
 // --- Uninstall ---------------------------------------------------------------------------
 
+std::vector<std::wstring> TServerXEInstall::SecretInstallFiles() const {
+    std::vector<std::wstring> files = TCustomOraServerInstall::SecretInstallFiles();
+    files.push_back(AnswerFileCopy());
+    return files;
+}
+
 bool TServerXEInstall::DoUninstall() {
     // Sessions that could not be ended are the XE setup's to deal with.
     TCustomOraServerInstall::DoUninstall();

@@ -26,6 +26,8 @@ protected:
     bool DoUninstall() override;
     // The after-install event, then the start page's desktop shortcut of XE goes.
     bool AfterInstall() override;
+    // The language script and the filled copy of the answer file.
+    std::vector<std::wstring> SecretInstallFiles() const override;
     // The answer file copied and filled, the XE setup run (the copy, which holds the SYS
     // password, deleted afterwards), then the tablespaces and the sessions.
     bool InstallServer() override;

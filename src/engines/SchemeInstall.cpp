@@ -14,6 +14,8 @@
 namespace {
 
 const wchar_t* const SchemePasswordPlaceholder = L"%SCHEME_PASSWORD%";
+// The record's value naming the package's working folder while an install runs.
+const wchar_t* const WorkingFolderValue = L"WorkingFolder";
 const size_t MaxOracleNameLength = 30;
 
 bool IsLatinLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
@@ -42,30 +44,39 @@ TSchemeInstall::TSchemeInstall(TOperationType kind) : TCustomInstall(kind, L"TSc
 // --- Install and uninstall ---------------------------------------------------------------
 
 bool TSchemeInstall::DoInstall() {
+    const bool wasRecorded = InstalledRecordExists(Manager().GetRegistryKey(Kind()));
     bool success = false;
     try {
         success = InstallPackage();
     } catch (...) {
         FPackage.RemoveWorkingFolder(FileOps());
+        if (!wasRecorded) DeleteRegistryRecord();
         throw;
     }
     // It holds the owner's password.
     FPackage.RemoveWorkingFolder(FileOps());
+    if (!success && !wasRecorded)
+        DeleteRegistryRecord();
+    else
+        WriteRegistryValues(Kind(), {WorkingFolderValue}, {L""});
     return success;
 }
 
 bool TSchemeInstall::InstallPackage() {
     ReportProgress(10, L"Видобуток налаштувань схеми БД");
+    // Each is recorded before it is made, so that the uninstall of an install ended half-way (a
+    // crash, a power loss) finds the working folder, which holds the owner's password, and the owner.
+    WriteRegistryValues(Kind(), {L"ConfigVersion", WorkingFolderValue},
+                        {GetConfigController().GetConfigVersion(), FPackage.WorkingFolder()});
     if (!LoadPackage()) return false;
     const std::wstring& login = FPackage.Info().Login();
     if (!CheckLogin(login)) return false;
+    WriteRegistryValues(Kind(), {L"Login"}, {login});
     DropScheme(login, 15);
     if (FPackage.Count() > 0) TFakeProgressHelper::SetupLocalMax(static_cast<int>(FPackage.Count()), 85, UI());
     FPackage.ExecuteItems(*this);
     // An error of any command counts, the drop's too.
-    if (HasSqlErrors()) return false;
-    WriteRegistryValues(Kind(), {L"Login", L"ConfigVersion"}, {login, GetConfigController().GetConfigVersion()});
-    return true;
+    return !HasSqlErrors();
 }
 
 bool TSchemeInstall::LoadPackage() {
@@ -83,6 +94,10 @@ bool TSchemeInstall::LoadPackage() {
 }
 
 bool TSchemeInstall::DoUninstall() {
+    // An install that was ended half-way left its working folder.
+    const std::wstring workingFolder = ReadRegistryValue(WorkingFolderValue);
+    if (IsDeletableFolderPath(workingFolder))
+        RemoveSchemeWorkingFolder(IncludeTrailingBackslash(workingFolder), FileOps());
     const std::wstring login = ReadRegistryValue(L"Login");
     if (login.empty()) {
         Log(L"У записі схеми немає логіна власника: видаляти нічого", L"DropScheme");

@@ -36,9 +36,12 @@ public:
 protected:
     // Fails, changing nothing, when the package cannot be loaded (the reason is shown and logged)
     // or its owner is not a plain Oracle name. The package's working folder goes in every case.
+    // The record names the working folder and the owner before either is made; a failed install
+    // deletes the record.
     bool DoInstall() override;
-    // Drops the recorded owner and deletes the record. With no owner recorded nothing is dropped;
-    // an owner that is not a plain Oracle name fails the uninstall and keeps the record.
+    // Removes the working folder an install ended half-way left, drops the recorded owner and
+    // deletes the record. With no owner recorded nothing is dropped; an owner that is not a plain
+    // Oracle name fails the uninstall and keeps the record.
     bool DoUninstall() override;
 
 private:

@@ -246,16 +246,16 @@ void TSchemePackage::ExecuteItems(ISchemeInstaller& installer) {
         if (!installer.HasSqlErrors()) item->Apply(installer);
 }
 
-void TSchemePackage::RemoveWorkingFolder(TDebugFilesUtils& fileOps) const {
-    if (!DirectoryExists(FWorkingFolder)) return;
+void RemoveSchemeWorkingFolder(const std::wstring& folder, TDebugFilesUtils& fileOps) {
+    if (!DirectoryExists(folder)) return;
     // The package's entries are unpacked without their folders: the working folder holds files only.
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW entry;
-    if (const TUniqueFindHandle search(FindFirstFileW((FWorkingFolder + L"*").c_str(), &entry)); search) {
+    if (const TUniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &entry)); search) {
         do {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(FWorkingFolder + entry.cFileName);
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + entry.cFileName);
         } while (FindNextFileW(search.Get(), &entry));
     }
     for (const std::wstring& file : files) fileOps.DeleteFile(file);
-    fileOps.RemoveDir(FWorkingFolder);
+    fileOps.RemoveDir(folder);
 }

@@ -137,6 +137,10 @@ public:
     const wchar_t* ClassName() const noexcept override { return L"ESchemePackageError"; }
 };
 
+// Deletes a package's working folder (with a trailing separator) and the files in it, as a package
+// unpacks them; nothing when it does not exist.
+void RemoveSchemeWorkingFolder(const std::wstring& folder, TDebugFilesUtils& fileOps);
+
 class TSchemePackage : public TScriptList {
 public:
     // Names a new working folder under the temporary folder; it is made when a package is loaded.
@@ -157,7 +161,7 @@ public:
     // skipping every item after a SQL command has failed.
     void ExecuteItems(ISchemeInstaller& installer);
     // Deletes the working folder with everything in it.
-    void RemoveWorkingFolder(TDebugFilesUtils& fileOps) const;
+    void RemoveWorkingFolder(TDebugFilesUtils& fileOps) const { RemoveSchemeWorkingFolder(FWorkingFolder, fileOps); }
 
     const TSchemePackageInfo& Info() const { return FInfo; }
     // With a trailing separator.

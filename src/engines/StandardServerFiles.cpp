@@ -109,8 +109,10 @@ std::wstring TStandardServerFiles::OuiInstallCommand(const std::wstring& monitor
            L" ORACLE_HOME_NAME=" + FPlaces.HomeName + L" ORACLE_HOME=" + FPlaces.OracleHome + L" INSTALL_TYPE=SE ";
 }
 
+std::wstring TStandardServerFiles::HomeInstaller() const { return Home(L"\\oui\\bin\\setup.exe"); }
+
 std::wstring TStandardServerFiles::OuiDeinstallCommand() const {
-    return Home(L"\\oui\\bin\\setup.exe") + L" -deinstall" + SilentSwitches + L" -monitorFile " +
+    return HomeInstaller() + L" -deinstall" + SilentSwitches + L" -monitorFile " +
            Quoted(UninstallMonitorFile()) + L" FROM_LOCATION=" + Quoted(ProductList()) + L" ORACLE_HOME_NAME=" +
            FPlaces.HomeName + L" ORACLE_HOME=" + FPlaces.OracleHome + L" \"REMOVE_HOMES={\"" + FPlaces.OracleHome +
            L"\"}\" ";

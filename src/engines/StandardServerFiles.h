@@ -58,6 +58,8 @@ public:
     std::wstring DbcaLog() const;
     std::wstring NetCaResponseCopy() const;
     std::wstring SqlNetOra() const;
+    // Oracle's installer in the home, which removes it.
+    std::wstring HomeInstaller() const;
 
     // Command lines. Programs of the medium are quoted, as the medium may lie in a folder with
     // blanks; the Oracle home stands unquoted, as Oracle's tools expect it (IsUsableOracleHome).

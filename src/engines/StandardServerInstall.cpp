@@ -206,6 +206,13 @@ bool TServerInstall::DoUninstall() {
     if (RefuseWhileOuiRuns()) return common;
     const TStandardServerFiles files = Files();
     if (!CheckOracleHome(files.Places().OracleHome)) return false;
+    if (!FileExists(files.HomeInstaller())) {
+        // An install ended (a crash, a power loss) before Oracle's installer laid out the home.
+        Log(L"Інсталятора Oracle \"" + files.HomeInstaller() + L"\" у домашній папці немає: видаляється те, що є",
+            L"OuiDeinstall");
+        RemoveServer();
+        return true;
+    }
     // The file of an earlier removal would speak for this one.
     DeleteFileW(files.UninstallMonitorFile().c_str());
     RunCommand(files.OuiDeinstallCommand(), 20, L"", L"Видалення файлів програмного забезпечення сервера БД");

@@ -23,7 +23,9 @@ protected:
     // missing on the medium or the Oracle home is a folder Oracle's tools cannot be given.
     bool InstallServer() override;
     // After the common part: Oracle's installer removes the home, and when its log says so the
-    // services, folders and records go too. Nothing is removed while an installer runs.
+    // services, folders and records go too. Nothing is removed while an installer runs. A home
+    // without Oracle's installer (an install ended before it laid the home out) goes by the
+    // common removal alone.
     bool DoUninstall() override;
 
 private:

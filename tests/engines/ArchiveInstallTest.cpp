@@ -511,6 +511,63 @@ TEST_F(ArchiveInstallTest, AProgramWithoutASettingsKeyNameLeavesTheFamilysKeysAl
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record));
 }
 
+// An install can end at any moment (a crash, a power loss): everything the extraction writes is
+// recorded before its first file, and the uninstall of the record such an install left removes
+// what was written and passes over what never was.
+TEST_F(ArchiveInstallTest, WhatTheExtractionWritesIsRecordedFirstSoThatAnInterruptedInstallCanBeUninstalled) {
+    LoadApplication();
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    WriteBytes(Prog() + L"mine.txt", "the user's");
+    std::map<std::wstring, std::wstring> recorded;
+    std::vector<std::wstring> treeThen;
+    UI.OnProgress = [&](const TProgressCall& call) {
+        if (call.Text != L"Екстрагування файлів програми") return;
+        for (const std::wstring name : {L"PATH", L"CONFIGVERSION", L"INSTALLEDFILES", L"INSTALLEDFOLDERS"})
+            recorded[name] = RegReadString(HKEY_LOCAL_MACHINE, Record, name);
+        treeThen = TreeOf(Prog());
+    };
+    ASSERT_TRUE(NewOperation()->Install());
+    UI.OnProgress = nullptr;
+
+    EXPECT_EQ(treeThen, std::vector<std::wstring>{L"mine.txt"});
+    EXPECT_EQ(recorded[L"PATH"], Installed());
+    EXPECT_EQ(recorded[L"CONFIGVERSION"], L"1.0");
+    EXPECT_EQ(SplitDelimitedText(recorded[L"INSTALLEDFILES"]), InstalledArchiveFiles());
+    const std::vector<std::wstring> folders{Prog() + L"Karvel\\", Installed(), Installed(L"help\\"),
+                                            Installed(L"lib\\"), Installed(L"lib\\x\\")};
+    EXPECT_THAT(SplitDelimitedText(recorded[L"INSTALLEDFOLDERS"]), UnorderedElementsAreArray(folders));
+
+    // The record as an install ended after the extraction's first files left it.
+    ASSERT_TRUE(NewOperation()->Uninstall());
+    for (const auto& [name, value] : recorded) RegWriteString(HKEY_LOCAL_MACHINE, Record, name, value);
+    ForceDirectories(Installed(L"help"));
+    WriteBytes(Installed(L"buh.exe"), "MZ program");
+    WriteBytes(Installed(L"help\\buh.chm"), "he");
+    const auto uninstall = NewOperation();
+    ASSERT_TRUE(uninstall->Uninstall());
+    EXPECT_EQ(TreeOf(Prog()), std::vector<std::wstring>{L"mine.txt"});
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record));
+    EXPECT_FALSE(uninstall->Failed());
+}
+
+// A repair that fails leaves the record as it was before the repair.
+TEST_F(ArchiveInstallTest, AFailedRepairLeavesTheRecordAsItFoundIt) {
+    LoadApplication();
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    ASSERT_TRUE(NewOperation()->Install());
+    const std::wstring files = RegReadString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFILES");
+    const std::wstring folders = RegReadString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFOLDERS");
+    TZipBuilder damaged = ApplicationArchive();
+    damaged.Add(File("extra/new.txt", "new")).Add(TZipBuilderEntry{.Name = "lib/bad.dll", .Content = "data", .Crc = 1});
+    PutArchive(L"arm", L"buh", damaged);
+
+    EXPECT_FALSE(NewOperation()->Repair());
+
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFILES"), files);
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFOLDERS"), folders);
+    EXPECT_FALSE(DirectoryExists(Installed(L"extra")));
+}
+
 TEST_F(ArchiveInstallTest, ARecordWithDamagedOrEmptyListsRemovesOnlyFullPathsItNames) {
     LoadApplication();
     ForceDirectories(Installed());
@@ -601,7 +658,6 @@ TEST_F(InstantClientInstallTest, TheClientsFolderGoesOnThePathAndOnlyItLeavesIt)
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents\\Client"));
 }
 
-// The record cannot be written after the variables were set: they are put back as they were.
 TEST_F(InstantClientInstallTest, TheUninstallLetsGoOfTheClientLibraryThisRunLoaded) {
     TZipBuilder archive;
     archive.Add(File("oci.dll", ReadBytes(TOracleStandIn::LibraryFolder() + L"\\oci.dll")));
@@ -614,7 +670,8 @@ TEST_F(InstantClientInstallTest, TheUninstallLetsGoOfTheClientLibraryThisRunLoad
     EXPECT_FALSE(DirectoryExists(Folder()));
 }
 
-TEST_F(InstantClientInstallTest, AClientThatCannotBeRecordedTakesBackItsVariables) {
+// The record is written before the extraction: a client that cannot be recorded changes nothing.
+TEST_F(InstantClientInstallTest, AClientThatCannotBeRecordedChangesNothing) {
     FRegistry.MakeMachineHiveReadOnly();
     TUniqueRegKey environment;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SystemEnvironmentKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
@@ -624,8 +681,10 @@ TEST_F(InstantClientInstallTest, AClientThatCannotBeRecordedTakesBackItsVariable
     SetSystemVariable(L"NLS_LANG", L"RUSSIAN_RUSSIA.CL8MSWIN1251");
 
     EXPECT_FALSE(CreateInstallByType(otInstantClient)->Install());
-    EXPECT_THAT(Child(LastOperationEntry(), L"Install").GetValue(), HasSubstr(L"InstalledComponents"));
-    EXPECT_THAT(ChildNames(Child(LastOperationEntry(), L"Rollback")), Contains(L"Undo"));
+    const TNodeList& unzip = Child(LastOperationEntry(), L"ExtractInstallArchive");
+    EXPECT_THAT(Child(unzip, L"EXCEPTION").GetValue(), HasSubstr(L"InstalledComponents"));
+    EXPECT_FALSE(HasChild(unzip, L"Files")) << "nothing extracted";
+    EXPECT_TRUE(HasChild(LastOperationEntry(), L"Rollback"));
     EXPECT_EQ(SystemVariable(L"PATH"), L"C:\\windows");
     EXPECT_EQ(SystemVariable(L"NLS_LANG"), L"RUSSIAN_RUSSIA.CL8MSWIN1251");
     EXPECT_EQ(SystemVariable(L"ORACLE_HOME"), L"<none>");

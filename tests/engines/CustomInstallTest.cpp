@@ -193,7 +193,7 @@ TEST_F(CustomInstallTest, EventScriptsRunHiddenWithTheirOutputAndExitCodeLogged)
     const TNodeList& before = Entry().Items(1);
     EXPECT_EQ(before.GetValue(), L"OnBeforeInstall");
     const TNodeList& command = Child(before, L"ExecuteScript");
-    EXPECT_THAT(command.GetValue(), testing::StartsWith(L"\"" + temp + L"{"));
+    EXPECT_THAT(command.GetValue(), testing::StartsWith(L"\"" + temp + L"norvik_event_{"));
     EXPECT_THAT(command.GetValue(), testing::EndsWith(L"}.bat\""));
     EXPECT_EQ(Child(command, L"Output").GetValue(),
               FTemp / L"App\\bin\r\nnot replaced\r\n" + GetInstallerCore().GetInstallManager().GetLogFolder() +
@@ -206,7 +206,25 @@ TEST_F(CustomInstallTest, EventScriptsRunHiddenWithTheirOutputAndExitCodeLogged)
     EXPECT_THAT(UI.Calls, testing::Contains(TProgressCall{5, L""}));
     EXPECT_THAT(UI.Calls, testing::Contains(TProgressCall{-1, L"Підготовка налаштувань встановлення"}));
     WIN32_FIND_DATAW found;
-    EXPECT_EQ(FindFirstFileW((temp + L"{*}.bat").c_str(), &found), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileW((temp + L"norvik_event_{*}.bat").c_str(), &found), INVALID_HANDLE_VALUE);
+}
+
+// A run ended half-way (a crash, a power loss) while its event script ran leaves the batch file:
+// the next operation deletes it, and leaves other batch files alone.
+TEST_F(CustomInstallTest, TheBatchFileOfAnInterruptedEventScriptGoesWithTheNextOperation) {
+    LoadApplication(L"");
+    ForceDirectories(FTemp / L"App");
+    const std::wstring left = GetTempFolder(true) + L"norvik_event_{0}.bat",
+                       other = GetTempFolder(true) + L"other_{0}.bat";
+    WriteBytes(left, "echo left");
+    WriteBytes(other, "echo other");
+
+    EXPECT_TRUE(FInstall->Uninstall());
+
+    EXPECT_FALSE(FileExists(left));
+    EXPECT_TRUE(FileExists(other));
+    DeleteFileW(other.c_str());
+    EXPECT_THAT(FileOperations(Entry(), L"DeleteFile"), testing::Contains(left + L" True"));
 }
 
 TEST_F(CustomInstallTest, ACommandThatCannotStartGivesMinusOneAndTheBarStillReachesItsTarget) {

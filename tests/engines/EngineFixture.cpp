@@ -25,6 +25,7 @@ void PrintTo(const TProgressCall& call, std::ostream* out) {
 void TRecordingUI::SetProgress(int percent, const std::wstring& text) {
     Calls.push_back({percent, text});
     if (percent != -1) Percent = percent;
+    if (OnProgress) OnProgress(Calls.back());
 }
 
 std::wstring TRecordingUI::GetDefaultInstallPath(TOperationType type) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
     int DBPort = 1521;
     std::wstring DBTemplateFileName;  // as chosen on the options page
     std::vector<TProgressCall> Calls;
+    // Called with each report after it is recorded: a test looks at the machine at that step.
+    std::function<void(const TProgressCall&)> OnProgress;
     bool AllUsers = false, Desktop = false, StartMenu = false, Firewall = false;
 };
 

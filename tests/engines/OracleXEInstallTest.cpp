@@ -137,6 +137,19 @@ TEST_F(XEInstallTest, InstallsThroughTheSetupAndRemovesEverythingAgain) {
     EXPECT_THAT(Notices, IsEmpty());
 }
 
+// An install ended half-way (a crash, a power loss) left the filled answer file and the language
+// script, each with the SYS password, beside its record: the uninstall deletes them.
+TEST_F(XEInstallTest, TheUninstallDeletesTheFilesWithThePasswordThatAnInterruptedInstallLeft) {
+    EXPECT_TRUE(InstallServer());
+    const std::vector<std::wstring> left{TempFolder() + L"server_inst.iss", TempFolder() + L"set_nls_lang.sql"};
+    for (const std::wstring& file : left) WriteBytes(file, EncodeText(L"SYSPassword=" + SysPassword, CP_UTF8));
+
+    EXPECT_TRUE(NewOperation(iatUninstall)->Uninstall());
+
+    for (const std::wstring& file : left) EXPECT_FALSE(FileExists(file)) << testing::PrintToString(file);
+    EXPECT_FALSE(InstalledRecordExists(ServerKey));
+}
+
 TEST_F(XEInstallTest, AnInstallThatCannotRunOrFailsLeavesNoRecord) {
     const struct {
         const char* Case;

@@ -328,6 +328,47 @@ TEST_F(SchemeInstallTest, ADropBlockThatForgivesAMissingOwnerLetsTheFirstInstall
     EXPECT_FALSE(FServer.HasUser(L"SCOTT"));
 }
 
+// An install can end at any moment (a crash, a power loss): the record names the package's working
+// folder, which holds the owner's password, and the owner before either is made, and the uninstall
+// of the record such an install left removes both.
+TEST_F(SchemeInstallTest, TheRecordNamesTheWorkingFolderAndTheOwnerBeforeTheyAreMadeForAnInterruptedInstall) {
+    FServer.AddUser(L"SCOTT", L"old", false);  // a scheme of an earlier install
+    PutPackage(Package(StandardPackage()));
+    std::map<std::wstring, std::wstring> recorded;
+    bool folderThere = false;
+    size_t statementsThen = 0;
+    UI.OnProgress = [&](const TProgressCall& call) {
+        if (call.Text != L"Видалення схеми") return;
+        for (const std::wstring name : {L"Login", L"ConfigVersion", L"WorkingFolder"})
+            recorded[name] = ReadInstalledValue(SchemeKey, name);
+        folderThere = FileExists(recorded[L"WorkingFolder"] + L"SchemeParams.ini");
+        statementsThen = FServer.Journal().size();
+    };
+    ASSERT_TRUE(Operation()->Install());
+    UI.OnProgress = nullptr;
+
+    EXPECT_EQ(recorded[L"Login"], L"SCOTT");
+    EXPECT_EQ(recorded[L"ConfigVersion"], L"1.0");
+    EXPECT_EQ(ExtractFileDir(ExtractFileDir(recorded[L"WorkingFolder"])), TempFolder());
+    EXPECT_TRUE(folderThere);
+    EXPECT_EQ(statementsThen, 0u) << "recorded before the owner is dropped and made";
+    EXPECT_EQ(ReadInstalledValue(SchemeKey, L"WorkingFolder"), L"") << "the folder is gone";
+    EXPECT_EQ(RecordedLogin(), L"SCOTT");
+
+    // What an install ended after the owner was made leaves.
+    ASSERT_TRUE(Operation()->Uninstall());
+    WriteInstalledValues(SchemeKey, {L"Login", L"ConfigVersion", L"WorkingFolder"},
+                         {recorded[L"Login"], recorded[L"ConfigVersion"], recorded[L"WorkingFolder"]});
+    ForceDirectories(recorded[L"WorkingFolder"]);
+    WriteBytes(recorded[L"WorkingFolder"] + L"SchemeParams.ini", "Password=tiger");
+    FServer.AddUser(L"SCOTT", L"tiger", false);
+
+    EXPECT_TRUE(Operation()->Uninstall());
+    EXPECT_TRUE(IsFolderEmpty(TempFolder()));
+    EXPECT_FALSE(FServer.HasUser(L"SCOTT"));
+    EXPECT_FALSE(InstalledRecordExists(SchemeKey));
+}
+
 TEST_F(SchemeInstallTest, TheUninstallDropsTheRecordedOwner) {
     const struct {
         std::wstring Login;

@@ -304,6 +304,20 @@ TEST_F(StandardServerInstallTest, AHungInstallerIsEndedWhenTheUserSaysSoAndTheIn
     ExpectNoServerLeft();
 }
 
+// An install ended (a crash, a power loss) after the record was written and before Oracle's
+// installer laid out the home: its uninstall succeeds without the home's installer.
+TEST_F(StandardServerInstallTest, ARecordWhoseHomeWasNeverLaidOutIsRemovedWithoutOraclesInstaller) {
+    WriteInstalledValues(ServerKey, {L"ORACLE_HOME", L"PATH", L"CREATED_PATH_PART", L"SERVER_TYPE", L"ConfigVersion"},
+                         {Home(), Home(), CreatedFolder(), L"SE", L"1.0"});
+    GetInstallerCore().SetActionType(iatUninstall);
+
+    EXPECT_TRUE(CreateInstallByType(otDatabase)->Uninstall());
+
+    EXPECT_THAT(Entries(L"OuiDeinstall"), ElementsAre(HasSubstr(Home() + L"\\oui\\bin\\setup.exe")));
+    EXPECT_THAT(Tools(FServer.Journal()), IsEmpty());
+    ExpectNoServerLeft();
+}
+
 TEST_F(StandardServerInstallTest, ARunningInstallerRefusesTheInstallAndTheRemoval) {
     const std::wstring java = FTemp / L"javaw.exe";
     CopyFileW((TestBinDir() + L"\\tests\\fixture_sleeper.exe").c_str(), java.c_str(), FALSE);
