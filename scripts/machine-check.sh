@@ -47,6 +47,7 @@ machine_differences() {
 restart_windows() {
   wineserver -k 2>/dev/null || true
   wineboot >/dev/null 2>&1 || true
+  wine_start
 }
 
 # When a removal waits for the next start of Windows (the setup's run-once command), restarts

@@ -79,16 +79,6 @@ setup_run() {
   [ -z "$logged" ] || [ $((logged % 256)) -ne "$code" ] || code=$logged
 }
 
-# A removal left to the next start of Windows: Wine restarts, and its start runs the run-once
-# commands as Windows' does.
-next_start() {
-  local run_once='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-  wine reg query "$run_once" /v KarvelUninstaller >/dev/null 2>&1 || return 0
-  wineserver -k || true
-  wineboot >/dev/null 2>&1 || true
-  wine_start
-}
-
 # Photographs the machine as NAME and prints the differences from the photograph before, which it
 # then replaces; the count in $differences.
 compare_machine() {
@@ -128,7 +118,7 @@ round_trip() {
   setup_run "$on" "$kind${edition:-}-uninstall" /action=uninstall "/components=$kind"
   uninstall=$code
   ${after_setup:-true}
-  next_start
+  next_start || ok=0
   [ "$install" -eq 0 ] || ok=0
   [ "$uninstall" -eq 0 ] || [ "$uninstall" -eq "$allowed_uninstall" ] || ok=0
   compare_machine "$kind-round-trip"
@@ -174,10 +164,10 @@ failed_install otFirstScheme "$medium"
 rm "$oracle/impfail"
 setup_run "$medium" otDatabase-uninstall /action=uninstall /components=otDatabase
 server_uninstall=$code
-next_start
+ok=1
+next_start || ok=0
 before=$server_before
 compare_machine otDatabase-round-trip
-ok=1
 [ "$server_install" -eq 0 ] && [ "$server_uninstall" -eq 0 ] || ok=0
 record otDatabase "round trip" "$server_install" "$server_uninstall" "$ok"
 # The XE setup fails after the server's record has been written.
