@@ -51,12 +51,20 @@ std::wstring ComputeLogFileName(const std::wstring& folder, const SYSTEMTIME& ti
     return folder + name + L".xml";
 }
 
+std::wstring UnusedLogFileName(const std::wstring& folder, const SYSTEMTIME& time) {
+    const std::wstring name = ComputeLogFileName(folder, time);
+    std::wstring unused = name;
+    for (int copy = 2; FileExists(unused) || DirectoryExists(unused); ++copy)
+        unused = name.substr(0, name.size() - 4) + L" (" + std::to_wstring(copy) + L").xml";
+    return unused;
+}
+
 // --- TInstallManager ---------------------------------------------------------------------
 
 TInstallManager::TInstallManager() {
     FLogFolder = ComputeLogFolder();
     ForceDirectories(FLogFolder);
-    FLogFileName = ComputeLogFileName(FLogFolder, Clock().Now());
+    FLogFileName = UnusedLogFileName(FLogFolder, Clock().Now());
 }
 
 const TServerProps& TInstallManager::Server() const {

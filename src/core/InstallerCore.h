@@ -161,3 +161,6 @@ std::wstring ComputeLogFolder();
 // "<folder><short date> <long time>.xml" in the user's formats, with ":" and every other
 // character that a file name cannot hold replaced by ".".
 std::wstring ComputeLogFileName(const std::wstring& folder, const SYSTEMTIME& time);
+// The run's log file: ComputeLogFileName, or "<name> (2).xml", "(3)" ... when a run of the same
+// second has left its log there already, so that no run overwrites another's log.
+std::wstring UnusedLogFileName(const std::wstring& folder, const SYSTEMTIME& time);

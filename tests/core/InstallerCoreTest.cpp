@@ -78,6 +78,18 @@ TEST_F(InstallerCoreTest, LogFolderAndNameAreFixedOnCreation) {
     EXPECT_NE(GetShortPath(folder), folder);
 }
 
+TEST_F(InstallerCoreTest, ARunOfTheSameSecondKeepsTheEarlierLogs) {
+    TUserFormats formats(L"dd.MM.yyyy", L"H:mm:ss");
+    const std::wstring folder = FTemp.Path() + L"\\";
+    const std::wstring first = UnusedLogFileName(folder, FirstOfMarch2010);
+    EXPECT_EQ(first, folder + L"01.03.2010 9.05.07.xml");
+    SaveTextToFile(first, L"<Main/>");
+    const std::wstring second = UnusedLogFileName(folder, FirstOfMarch2010);
+    EXPECT_EQ(second, folder + L"01.03.2010 9.05.07 (2).xml");
+    SaveTextToFile(second, L"<Main/>");
+    EXPECT_EQ(UnusedLogFileName(folder, FirstOfMarch2010), folder + L"01.03.2010 9.05.07 (3).xml");
+}
+
 TEST_F(InstallerCoreTest, LogNameNeverHoldsCharactersAFileNameCannot) {
     TUserFormats formats(L"M/d/yyyy", L"h:mm:ss tt");
     const std::wstring name = ComputeLogFileName(L"C:\\Logs\\", FirstOfMarch2010);
