@@ -1,7 +1,9 @@
 #include "engines/OracleServerUtils.h"
 
 #include "core/InstallerCore.h"
+#include "config/ComponentProperties.h"
 #include "config/ConfigElements.h"
+#include "config/InstallParams.h"
 #include "core/StartupChecks.h"
 #include "engines/SimulatedProgress.h"
 #include "registry/InstallRecords.h"
@@ -18,6 +20,11 @@ namespace {
 const wchar_t* const ServicesCaption = L"Видалення сервісів";
 const wchar_t* const LanguageCaption = L"Встановлення мовних налаштувань";
 const wchar_t* const RebootNotice = L"Для завершення деінсталяції перезавантажте компьютер";
+
+bool IsInstantClientInstalled() {
+    const TInstallComponentsProps* client = GetInstallerCore().GetParams().GetComponentProps(otInstantClient);
+    return client && InstalledRecordExists(client->RegistryKey());
+}
 
 void WriteString(HKEY key, const std::wstring& name, const std::wstring& value) {
     CheckWin32Error(RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -113,9 +120,10 @@ void TOraServerUtils::RemoveServices(int target) {
 void TOraServerUtils::RemoveServerDirectories() {
     DeleteSystemEnvVar(L"ORACLE_HOME");
     DeleteUserEnvVar(L"ORACLE_HOME");
-    // The language setting serves every Oracle home: it goes with the last one, unless someone
-    // has set another since.
-    if (!HasOtherOracleHome(FManipulator.GetOracleHome()) && GetSystemEnvVar(OracleLanguageName) == OracleLanguageValue)
+    // The language setting serves every Oracle home and the Instant Client, which sets the same:
+    // it goes with the last of them, unless someone has set another since.
+    if (!HasOtherOracleHome(FManipulator.GetOracleHome()) && !IsInstantClientInstalled() &&
+        GetSystemEnvVar(OracleLanguageName) == OracleLanguageValue)
         DeleteSystemEnvVar(OracleLanguageName);
     const std::wstring createdPart = FManipulator.ReadServerValue(L"CREATED_PATH_PART");
     if (FManipulator.GetFileOps().RemoveDir(createdPart) && !DirectoryExists(createdPart)) return;

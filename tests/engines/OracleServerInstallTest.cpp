@@ -41,6 +41,7 @@ namespace {
 
 const std::wstring ServerKey = L"Server";
 const std::wstring SchemeKey = L"Scheme1";
+const std::wstring ClientKey = L"InstantClient";
 const std::wstring SysPassword = L"Secr3tSys";
 const std::wstring ServiceA = L"NorvikOraTestA", ServiceB = L"NorvikOraTestB";
 // A service that may outlive its test in the service manager's eyes: used by no other test.
@@ -94,11 +95,13 @@ protected:
         ForceDirectories(TempFolder());
         SetEnvironmentVariableW(L"TEMP", TempFolder().c_str());
         TConfigText config;
-        config.Tree = L"<Node Components=\"TServerProps TScheme1Props\"/>";
+        config.Tree = L"<Node Components=\"TServerProps TScheme1Props TInstantClient\"/>";
         config.Components = L"<ServerProps OperationTypeCaption=\"Сервер БД\" RegistryKey=\"" + ServerKey +
                             L"\" NeedFreeSpace=\"2000\" IsServerXE=\"False\" OracleSID=\"NORVIK\" "
                             L"OraServerHomeName=\"NORVIK\" OracleSysPass=\"" + SysPassword + L"\"/>" +
-                            SchemeElement(L"Scheme1Props", L"Облік", SchemeKey);
+                            SchemeElement(L"Scheme1Props", L"Облік", SchemeKey) +
+                            L"<InstantClient OperationTypeCaption=\"Oracle Instant Client\" RegistryKey=\"" + ClientKey +
+                            L"\" NeedFreeSpace=\"120\" DefaultInstallPath=\"C:\\oracle\\ic\" FileName=\"ic\"/>";
         config.Extra = L"<Oracle><ManagementScripts><SetNLS>alter system set nls_territory='UKRAINE' scope=spfile;"
                        L"\r\n</SetNLS></ManagementScripts></Oracle>";
         Load(config);
@@ -307,17 +310,20 @@ TEST_F(ServerInstallTest, TheSystemLanguageSettingGoesWithTheLastOracleHomeUnles
         const char* Name;
         std::wstring Value;
         bool OtherHome;
+        bool ClientInstalled;
         std::wstring After;
     } cases[] = {
-        {"the last home", Language, false, L"<none>"},
-        {"set otherwise since", L"AMERICAN_AMERICA.AL32UTF8", false, L"AMERICAN_AMERICA.AL32UTF8"},
-        {"another home registered", Language, true, Language},
+        {"the last home", Language, false, false, L"<none>"},
+        {"set otherwise since", L"AMERICAN_AMERICA.AL32UTF8", false, false, L"AMERICAN_AMERICA.AL32UTF8"},
+        {"the Instant Client stays", Language, false, true, Language},
+        {"another home registered", Language, true, false, Language},
     };
     for (const auto& c : cases) {
         LayOutInstalledServer();
         SetSystemVariable(L"NLS_LANG", c.Value);
         if (c.OtherHome)
             RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ORACLE\\KEY_OraClient10g", L"ORACLE_HOME", L"C:\\oracle\\client");
+        if (c.ClientInstalled) WriteInstalledValues(ClientKey, {L"Path"}, {L"C:\\oracle\\ic"});
         auto operation = Operation();
         operation->OnRemove = [&] { DeleteFolderTree(InstallPath()); };
         EXPECT_TRUE(operation->Uninstall()) << c.Name;
