@@ -162,7 +162,7 @@ void TCustomOraServerInstall::UseHomeClientLibrary() {
 
 // --- Uninstall ---------------------------------------------------------------------------
 
-std::vector<std::wstring> TCustomOraServerInstall::SecretInstallFiles() const {
+std::vector<std::wstring> TCustomOraServerInstall::SecretInstallFiles() {
     return {TOraServerUtils::LanguageScriptPath()};
 }
 

@@ -37,7 +37,7 @@ protected:
     // false when a session could not be ended.
     bool DoUninstall() override;
     // The temporary files of the install that hold the SYS password.
-    virtual std::vector<std::wstring> SecretInstallFiles() const;
+    virtual std::vector<std::wstring> SecretInstallFiles();
 
     // The edition's own install work.
     virtual bool InstallServer() = 0;

@@ -139,7 +139,7 @@ void TServerXEInstall::LogSetupLogs() {
 
 // --- Uninstall ---------------------------------------------------------------------------
 
-std::vector<std::wstring> TServerXEInstall::SecretInstallFiles() const {
+std::vector<std::wstring> TServerXEInstall::SecretInstallFiles() {
     std::vector<std::wstring> files = TCustomOraServerInstall::SecretInstallFiles();
     files.push_back(AnswerFileCopy());
     return files;

@@ -27,7 +27,7 @@ protected:
     // The after-install event, then the start page's desktop shortcut of XE goes.
     bool AfterInstall() override;
     // The language script and the filled copy of the answer file.
-    std::vector<std::wstring> SecretInstallFiles() const override;
+    std::vector<std::wstring> SecretInstallFiles() override;
     // The answer file copied and filled, the XE setup run (the copy, which holds the SYS
     // password, deleted afterwards), then the tablespaces and the sessions.
     bool InstallServer() override;

@@ -201,6 +201,12 @@ bool TServerInstall::SetSqlNetOra(const TStandardServerFiles& files) {
 
 // --- Uninstall ---------------------------------------------------------------------------
 
+std::vector<std::wstring> TServerInstall::SecretInstallFiles() {
+    std::vector<std::wstring> files = TCustomOraServerInstall::SecretInstallFiles();
+    files.push_back(Files().DbcaResponseCopy());
+    return files;
+}
+
 bool TServerInstall::DoUninstall() {
     const bool common = TCustomOraServerInstall::DoUninstall();
     if (RefuseWhileOuiRuns()) return common;

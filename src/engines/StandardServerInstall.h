@@ -27,6 +27,8 @@ protected:
     // without Oracle's installer (an install ended before it laid the home out) goes by the
     // common removal alone.
     bool DoUninstall() override;
+    // Besides the common ones, DBCA's response copy.
+    std::vector<std::wstring> SecretInstallFiles() override;
 
 private:
     TStandardServerFiles Files();

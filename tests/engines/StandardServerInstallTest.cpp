@@ -309,9 +309,12 @@ TEST_F(StandardServerInstallTest, AHungInstallerIsEndedWhenTheUserSaysSoAndTheIn
 TEST_F(StandardServerInstallTest, ARecordWhoseHomeWasNeverLaidOutIsRemovedWithoutOraclesInstaller) {
     WriteInstalledValues(ServerKey, {L"ORACLE_HOME", L"PATH", L"CREATED_PATH_PART", L"SERVER_TYPE", L"ConfigVersion"},
                          {Home(), Home(), CreatedFolder(), L"SE", L"1.0"});
+    // An install ended while DBCA ran leaves DBCA's response copy, which holds the SYS password.
+    SaveTextToFile(LogFolder() + L"DBCA.rsp", L"SYSPASSWORD = \"secret\"");
     GetInstallerCore().SetActionType(iatUninstall);
 
     EXPECT_TRUE(CreateInstallByType(otDatabase)->Uninstall());
+    EXPECT_FALSE(FileExists(LogFolder() + L"DBCA.rsp"));
 
     EXPECT_THAT(Entries(L"OuiDeinstall"), ElementsAre(HasSubstr(Home() + L"\\oui\\bin\\setup.exe")));
     EXPECT_THAT(Tools(FServer.Journal()), IsEmpty());
