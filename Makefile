@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench check-mutation clean
 
 all: build
 
@@ -22,6 +22,10 @@ test: build
 
 demo: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-demo.sh
+
+# Some 300 variants of the demo medium's inputs run through setup.exe (MUTATION_SEED picks the variants).
+check-mutation: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-mutation.sh
 
 bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh

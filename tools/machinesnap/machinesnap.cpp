@@ -36,7 +36,12 @@ std::wstring ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size) {
     return Hex(data.data(), size);
 }
 
+// The key left out of a quick photograph (empty: none).
+std::wstring SkippedKey;
+
 void DumpKey(HKEY parent, const std::wstring& name, const std::wstring& path) {
+    if (!SkippedKey.empty() && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(), -1, SkippedKey.c_str(), -1) == CSTR_EQUAL)
+        return;
     HKEY key;
     if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     Lines.push_back(L"key   " + path);
@@ -122,10 +127,15 @@ void DumpEnvironment() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: machinesnap OUTPUT_FILE\n");
+    // A quick photograph leaves out the classes of the machine: a third of a second instead of a
+    // second and more, for a run that photographs the machine after each of hundreds of cases
+    // of a program that registers no file type or COM class.
+    const bool quick = argc == 3 && std::wstring(argv[1]) == L"--quick";
+    if (argc != 2 && !quick) {
+        std::fprintf(stderr, "usage: machinesnap [--quick] OUTPUT_FILE\n");
         return 2;
     }
+    if (quick) SkippedKey = L"HKLM\\Software\\Classes";
     CoInitialize(nullptr);
     DumpKey(HKEY_LOCAL_MACHINE, L"", L"HKLM");
     DumpKey(HKEY_USERS, L"", L"HKU");
@@ -135,7 +145,7 @@ int wmain(int argc, wchar_t** argv) {
     DumpEnvironment();
     CoUninitialize();
     std::sort(Lines.begin(), Lines.end());
-    FILE* out = _wfopen(argv[1], L"wb");
+    FILE* out = _wfopen(argv[argc - 1], L"wb");
     if (!out) {
         std::fprintf(stderr, "cannot write the snapshot\n");
         return 1;
