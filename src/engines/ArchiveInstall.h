@@ -59,6 +59,7 @@ private:
     };
 
     void ReadInstalledLists();
+    bool IsOwnRecordedPath(const std::wstring& path, bool folder) const;
     bool Unpack();
     void RecordArchiveEntries(const TZipReader& archive);
     void WriteRecord();
