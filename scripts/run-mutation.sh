@@ -48,14 +48,10 @@ echo "Mutation run: seed $seed, ${#cases[@]} of $count cases (replay one: $0 $se
 results="$run/results.tsv"
 : >"$results"
 failed=0
-photo=0
-snapshot() {
-  photo=$((photo + 1))
-  machine_snapshot "$run/photos/$photo.txt" --quick
-  printf '%s\n' "$run/photos/$photo.txt"
-}
-baseline=$(snapshot)
-previous=$baseline
+# The photograph NAME of the machine.
+photo() { machine_snapshot "$run/photos/$1.txt" --quick; }
+photo baseline
+previous=baseline
 
 # The demo medium's own runs around the scheme cases: each must succeed.
 setup_run() {
@@ -69,24 +65,25 @@ for number in "${cases[@]}"; do
   if [ "$number" -ge "$first_server" ] && [ -z "$server" ]; then
     setup_run /action=install /components=otDatabase
     server=1
-    previous=$(snapshot)
+    photo server
+    previous=server
   fi
   line=$(wine "$driver" case "$seed" "$number" "$(winepath -w "$medium")" "$(winepath -w "$run/work")" | tr -d '\r') ||
     line="$number	?	?	-	driver-failed	the driver ended with an error"
-  current=$(snapshot)
-  changes=$(machine_differences "$previous" "$current")
+  photo "case-$number"
+  changes=$(machine_differences "$run/photos/$previous.txt" "$run/photos/case-$number.txt")
   if [ -n "$changes" ]; then
     IFS=$'\t' read -r n input mutation code outcome detail <<<"$line"
     [ "$outcome" = pass ] && outcome=machine-changed && detail=
     line="$n	$input	$mutation	$code	$outcome	${detail:+$detail; }machine changed: $(printf '%s' "$changes" | head -5 | tr '\n' ' ')"
   fi
-  previous=$current
+  previous=case-$number
   printf '%s\n' "$line" >>"$results"
 done
 if [ -n "$server" ]; then
   setup_run /action=uninstall /components=otDatabase
-  last=$(snapshot)
-  changes=$(machine_differences "$baseline" "$last")
+  photo last
+  changes=$(machine_differences "$run/photos/baseline.txt" "$run/photos/last.txt")
   if [ -n "$changes" ]; then
     echo "The machine after the server's removal differs from the one before the run:"
     echo "$changes"

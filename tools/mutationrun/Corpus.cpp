@@ -162,7 +162,7 @@ const std::vector<TAttribute> TextAttributes = {
     {L"Arm1Props", L"RegistryKey"},      {L"Arm1Props", L"ShortcutName"},
     {L"Arm1Props", L"ProgrammName"},     {L"Arm1Props", L"OperationTypeCaption"},
     {L"Arm1Props", L"ProgrammRegistryKeyName"}, {L"Arm1Props", L"HelpFileName"},
-    {L"Arm1Props", L"AdditionalUninstallFiles"}, {L"InterfaceProps", L"InstallerTitle"},
+    {L"Arm1Props", L"VersionFileName"},   {L"InterfaceProps", L"InstallerTitle"},
     {L"InterfaceProps", L"LicenceFileName"},     {L"NorvikSetup", L"ConfigVersion"}};
 
 const std::vector<std::wstring> WrongTypeValues = {L"abc", L"-1", L"99999999999999999999", L"", L"0x10", L"1e9",

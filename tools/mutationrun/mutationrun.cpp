@@ -14,6 +14,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <cwctype>
 #include <functional>
 #include <set>
 
@@ -144,6 +145,16 @@ void Walk(const TXmlNode& node, const std::function<void(const TXmlNode&)>& visi
         if (child.IsElement()) Walk(child, visit);
 }
 
+// An operation's failure is logged under the operation's name as the exception's class and
+// message: "EOSError: ...".
+bool IsLoggedException(const std::wstring& text) {
+    const size_t colon = text.find(L": ");
+    if (colon == std::wstring::npos || colon < 2 || text[0] != L'E') return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!iswalpha(text[i])) return false;
+    return true;
+}
+
 // Why the log copy does not tell the run's end, or empty when it does: it is there and readable,
 // its exit code (when it has one) is the process's, and after a failure it holds the program's
 // message or the failed operation.
@@ -155,7 +166,9 @@ std::wstring JudgeLog(const std::wstring& path, DWORD exitCode) {
         const TXmlDocument document(DecodeText(ReadBytes(path), CP_UTF8));
         Walk(document.DocumentElement(), [&](const TXmlNode& node) {
             const std::wstring name = node.NodeName();
-            if (name == L"Error" || name == L"Warning" || name == L"Question" || name == L"EXCEPTION") ++messages;
+            if (name == L"Error" || name == L"Warning" || name == L"Question" || name == L"Refused" ||
+                name == L"EXCEPTION" || IsLoggedException(node.Text()))
+                ++messages;
             if (name == L"CommandLine") ++commandLines;
             if (name == L"ExitCode") loggedCode = TrimText(node.Text());
         });
