@@ -262,6 +262,8 @@ void TFromArchiveInstall::Rollback(const TInstalledPathList& filesBefore, const 
     if (!FWasRecorded && InstalledRecordExists(Manager().GetRegistryKey(Kind()))) {
         DeleteRegistryRecord();
         Log(Manager().GetRegistryKey(Kind()), L"DeleteRecord");
+    } else if (!FWasRecorded) {
+        DeleteEmptyInstalledComponentsKey();  // made on the way to a record that could not be written
     }
     FInstalledFiles = filesBefore;
     FInstalledFolders = foldersBefore;

@@ -394,6 +394,18 @@ TEST_F(ArchiveInstallTest, ADamagedOrMissingArchiveLeavesNothingBehind) {
     }
 }
 
+// A record that cannot be written (a key name longer than the registry takes) fails the install,
+// which is taken back, and leaves no empty family key made on the way.
+TEST_F(ArchiveInstallTest, AnInstallWhoseRecordCannotBeWrittenLeavesNoKeyBehind) {
+    LoadApplication({{L"RegistryKey", std::wstring(300, L'K')}});
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents"));
+
+    EXPECT_FALSE(NewOperation()->Install());
+    EXPECT_FALSE(DirectoryExists(Installed()));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents"));
+}
+
 // A registration that fails half-way (a shortcut cannot be written) takes back the files, the
 // shortcuts already made and the firewall exception; the install fails with the reason logged.
 TEST_F(ArchiveInstallTest, AFailedRegistrationTakesBackFilesShortcutsAndTheFirewallException) {
