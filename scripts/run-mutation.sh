@@ -52,6 +52,16 @@ failed=0
 photo() { machine_snapshot "$run/photos/$1.txt" --quick; }
 photo baseline
 previous=baseline
+reference=baseline
+# What the case changed: the differences from the photograph before it that take the machine
+# away from the reference (a line added that the reference lacks, or one of the reference's
+# removed), so that a case that clears what an earlier one left is not blamed for it.
+case_changes() {
+  machine_differences "$run/photos/$previous.txt" "$run/photos/$1.txt" |
+    awk 'NR == FNR { kept[$0] = 1; next }
+         { line = substr($0, 3) }
+         (/^>/ && !(line in kept)) || (/^</ && (line in kept))' "$run/photos/$reference.txt" -
+}
 
 # The demo medium's own runs around the scheme cases: each must succeed.
 setup_run() {
@@ -67,11 +77,12 @@ for number in "${cases[@]}"; do
     server=1
     photo server
     previous=server
+    reference=server
   fi
   line=$(wine "$driver" case "$seed" "$number" "$(winepath -w "$medium")" "$(winepath -w "$run/work")" | tr -d '\r') ||
     line="$number	?	?	-	driver-failed	the driver ended with an error"
   photo "case-$number"
-  changes=$(machine_differences "$run/photos/$previous.txt" "$run/photos/case-$number.txt")
+  changes=$(case_changes "case-$number")
   if [ -n "$changes" ]; then
     IFS=$'\t' read -r n input mutation code outcome detail <<<"$line"
     [ "$outcome" = pass ] && outcome=machine-changed && detail=

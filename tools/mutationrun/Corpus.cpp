@@ -234,6 +234,7 @@ struct THostileName {
     std::wstring Shown;
     bool MustFail;
     std::vector<std::wstring> Targets;
+    bool OnlyWithFolders = false;  // harmless where entries are unpacked under their bare names
 };
 
 std::vector<THostileName> HostileNames() {
@@ -263,7 +264,7 @@ std::vector<THostileName> HostileNames() {
              for (int i = 0; i < 40; ++i) name += std::string(120, 'd') + "/";
              return name + "deep.txt";
          }(),
-         L"overlong path (4848)", true, {}},
+         L"overlong path (4848)", true, {}, true},
         {"a<b>.txt", L"invalid characters <>", true, {}},
         {"a|b.txt", L"invalid character |", true, {}},
         {"a\"b\".txt", L"invalid character \"", true, {}},
@@ -271,7 +272,7 @@ std::vector<THostileName> HostileNames() {
         {std::string("ctl\x01\x1f.txt"), L"control characters", true, {}},
         {std::string("nul\0byte.txt", 12), L"NUL byte in name", true, {}},
         {"", L"empty name", true, {}},
-        {"trailing.txt. ", L"trailing dot and blank", false, {}},
+        {"trailing.txt. ", L"trailing dot and blank", true, {}},
         {"\xff\xfe\x80.txt", L"invalid UTF-8 bytes", false, {}},
     };
 }
@@ -286,7 +287,10 @@ void HostileArchive(const TCorpusSources& sources, TCaseRandom& random, int k, T
     entry.Content = "mutation run: written where it must not be\r\n";
     entry.Password = EncodeText(source.Password, CP_ACP);
     entries.insert(entries.begin() + random.Below(entries.size() + 1), entry);
-    Archive(c, source, L"hostile entry name: " + hostile.Shown, Built(entries), hostile.MustFail);
+    // Scheme packages are unpacked under the entries' bare names.
+    const bool bareNames = archive == 3;
+    Archive(c, source, L"hostile entry name: " + hostile.Shown, Built(entries),
+            hostile.MustFail && !(bareNames && hostile.OnlyWithFolders));
     c.EscapeTargets = hostile.Targets;
 }
 
@@ -363,12 +367,12 @@ const std::vector<std::pair<std::wstring, std::wstring>> ForeignFolderItems = {
 std::vector<TFamily> Families() {
     std::vector<TFamily> families;
     // setup.conf
-    families.push_back({10, [](const TCorpusSources& s, TCaseRandom& r, int, TMutationCase& c) {
+    families.push_back({20, [](const TCorpusSources& s, TCaseRandom& r, int, TMutationCase& c) {
                             std::wstring how;
                             std::string bytes = Truncated(s.ConfigPackage, r, how);
                             ConfigPackage(c, how, std::move(bytes), true);
                         }});
-    families.push_back({18, [](const TCorpusSources& s, TCaseRandom& r, int, TMutationCase& c) {
+    families.push_back({46, [](const TCorpusSources& s, TCaseRandom& r, int, TMutationCase& c) {
                             std::wstring how;
                             std::string bytes = BitFlipped(s.ConfigPackage, r, how);
                             ConfigPackage(c, how, std::move(bytes), false);
@@ -439,7 +443,7 @@ std::vector<TFamily> Families() {
                             ConfigDocument(c, a.Element + L"." + a.Name + L"=\"" + value + L"\" (unknown value)",
                                            PackedDocument(WithAttribute(s.ConfigDocument, a.Element, a.Name, value)), false, a.Element);
                         }});
-    families.push_back({10, [](const TCorpusSources& s, TCaseRandom& r, int k, TMutationCase& c) {
+    families.push_back({8, [](const TCorpusSources& s, TCaseRandom& r, int k, TMutationCase& c) {
                             const TAttribute& a = TextAttributes[k % TextAttributes.size()];
                             const std::size_t lengths[] = {260, 1000, 33000, 70000};
                             const std::size_t length = lengths[r.Below(4)];
@@ -450,7 +454,7 @@ std::vector<TFamily> Families() {
                                                   L" characters",
                                            PackedDocument(WithAttribute(s.ConfigDocument, a.Element, a.Name, value)), false, a.Element);
                         }});
-    families.push_back({8, [](const TCorpusSources& s, TCaseRandom& r, int k, TMutationCase& c) {
+    families.push_back({6, [](const TCorpusSources& s, TCaseRandom& r, int k, TMutationCase& c) {
                             const TAttribute& a = TextAttributes[(k * 5) % TextAttributes.size()];
                             std::wstring value = r.Pick(ForeignTexts);
                             if (a.Name == L"DefaultInstallPath") value = L"C:\\" + value + L"\\" + value;
@@ -483,7 +487,8 @@ std::vector<TFamily> Families() {
                                 case 2: {
                                     std::wstring other = text;
                                     other.replace(other.find(declared), declared.size(), L"encoding=\"utf-8\"");
-                                    ConfigDocument(c, L"windows-1251 bytes declared UTF-8", PackedDocument(other), true);
+                                    // The package is read as windows-1251 whatever the declaration says.
+                                    ConfigDocument(c, L"windows-1251 bytes declared UTF-8", PackedDocument(other));
                                 } break;
                                 case 3: {
                                     std::wstring other = text;
@@ -544,32 +549,32 @@ std::vector<TFamily> Families() {
 // put in front of the archives' in the list.
 std::vector<TFamily> RecordFamilies() {
     std::vector<TFamily> families;
-    families.push_back({static_cast<int>(ForeignFileItems.size()) * 2, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
-                            const auto& [item, how] = ForeignFileItems[k / 2 % ForeignFileItems.size()];
+    families.push_back({static_cast<int>(ForeignFileItems.size()), [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+                            const auto& [item, how] = ForeignFileItems[k];
                             TRecordPlan plan = ApplicationRecord();
                             TRecordValue& files = *ValueOf(plan, L"InstalledFiles");
                             files = Text(L"InstalledFiles", TextOf(files) + L"|" + item);
                             Record(c, k, L"InstalledFiles lists " + how, std::move(plan));
                         }});
-    families.push_back({static_cast<int>(ForeignFolderItems.size()) * 2, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
-                            const auto& [item, how] = ForeignFolderItems[k / 2 % ForeignFolderItems.size()];
+    families.push_back({static_cast<int>(ForeignFolderItems.size()), [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+                            const auto& [item, how] = ForeignFolderItems[k];
                             TRecordPlan plan = ApplicationRecord();
                             TRecordValue& folders = *ValueOf(plan, L"InstalledFolders");
                             folders = Text(L"InstalledFolders", TextOf(folders) + L"|" + item);
                             Record(c, k, L"InstalledFolders lists " + how, std::move(plan));
                         }});
-    families.push_back({8, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+    families.push_back({4, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
                             const std::vector<std::pair<std::wstring, std::wstring>> paths = {
                                 {L"C:\\", L"the root"}, {L"C:", L"a bare drive"}, {L"Norvik\\Dispatcher", L"a relative folder"},
                                 {L"\\Program Files\\Norvik\\Dispatcher\\", L"a folder without drive"}};
-                            const auto& [path, how] = paths[k / 2 % paths.size()];
+                            const auto& [path, how] = paths[k];
                             TRecordPlan plan = ApplicationRecord();
                             *ValueOf(plan, L"Path") = Text(L"Path", path);
                             TRecordValue& files = *ValueOf(plan, L"InstalledFiles");
                             files = Text(L"InstalledFiles", TextOf(files) + L"|C:\\mutation-keep\\keep.txt");
                             Record(c, k, L"Path is " + how + L", a file of others listed", std::move(plan));
                         }});
-    families.push_back({10, [](const TCorpusSources&, TCaseRandom& r, int k, TMutationCase& c) {
+    families.push_back({8, [](const TCorpusSources&, TCaseRandom& r, int k, TMutationCase& c) {
                             TRecordPlan plan = ApplicationRecord();
                             const std::vector<std::wstring> names = {L"Path", L"InstalledFiles", L"InstalledFolders"};
                             TRecordValue& value = *ValueOf(plan, names[k % names.size()]);
@@ -594,11 +599,11 @@ std::vector<TFamily> RecordFamilies() {
                             value.Type = type;
                             Record(c, k, value.Name + L" of type " + how, std::move(plan));
                         }});
-    families.push_back({8, [](const TCorpusSources&, TCaseRandom& r, int k, TMutationCase& c) {
+    families.push_back({6, [](const TCorpusSources&, TCaseRandom& r, int k, TMutationCase& c) {
                             TRecordPlan plan = ApplicationRecord();
                             const std::vector<std::wstring> names = {L"Path", L"InstalledFiles", L"InstalledFolders", L"ConfigVersion"};
                             TRecordValue& value = *ValueOf(plan, names[k % names.size()]);
-                            const std::size_t length = k < 4 ? 300 + r.Below(200) : 40000 + r.Below(60000);
+                            const std::size_t length = k < 3 ? 300 + r.Below(200) : 40000 + r.Below(60000);
                             std::wstring text = TextOf(value);
                             if (value.Name == L"Path") text += std::wstring(length, L'p') + L"\\";
                             else if (value.Name == L"ConfigVersion") text = std::wstring(length, L'9');
@@ -606,22 +611,26 @@ std::vector<TFamily> RecordFamilies() {
                             value = Text(value.Name, text);
                             Record(c, k, value.Name + L" of " + std::to_wstring(text.size()) + L" characters", std::move(plan));
                         }});
-    families.push_back({10, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+    families.push_back({5, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
                             TRecordPlan plan = ApplicationRecord();
                             const std::vector<std::wstring> names = {L"Path", L"InstalledFiles", L"InstalledFolders", L"ConfigVersion", L""};
-                            const std::wstring& name = names[k / 2 % names.size()];
+                            const std::wstring& name = names[k];
                             std::erase_if(plan.Values, [&](const TRecordValue& v) { return name.empty() || v.Name == name; });
                             Record(c, k, name.empty() ? L"every value missing" : name + L" missing", std::move(plan));
                         }});
-    families.push_back({8, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+    families.push_back({4, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
                             const std::vector<std::wstring> folders = {L"C:\\Програми НОРВІК\\Диспетчер\\", L"C:\\程序\\调度员\\",
                                                                        L"C:\\Διαχειριστής\\", L"C:\\\U0001F680 raketa\\"};
-                            const std::wstring& folder = folders[k / 2 % folders.size()];
+                            const std::wstring& folder = folders[k];
                             TRecordPlan plan = ApplicationRecord(folder);
                             // The parent folder of the demo's default folder is not this record's.
                             TRecordValue& list = *ValueOf(plan, L"InstalledFolders");
                             list = Text(L"InstalledFolders", folder + L"|" + folder + L"doc\\");
-                            plan.Folders.erase(plan.Folders.begin());
+                            const std::wstring parent = folder.substr(0, folder.find(L'\\', 3) + 1);
+                            if (parent == folder)
+                                plan.Folders.erase(plan.Folders.begin());
+                            else
+                                plan.Folders.front() = parent;  // made by the driver, removed after the case
                             Record(c, k, L"non-Latin Path " + folder, std::move(plan));
                         }});
     return families;

@@ -232,7 +232,7 @@ private:
     void Prepare() {
         if (!FCase.MediumFile.empty()) WriteBytes(FMedium + L"\\" + FCase.MediumFile, FCase.Content);
         if (FCase.Kind != TInputKind::Record) return;
-        for (const std::wstring& folder : FCase.Record.Folders) CreateDirectoryW(folder.c_str(), nullptr);
+        for (const std::wstring& folder : FCase.Record.Folders) ForceDirectories(folder);
         for (const std::wstring& file : FCase.Record.OwnFiles) WriteBytes(file, "installed by the mutation run\r\n");
         for (const std::wstring& file : FCase.Record.ForeignFiles) WriteBytes(file, "not the product's: must stay\r\n");
         WriteRecord(FCase.Record);
