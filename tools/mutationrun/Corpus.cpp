@@ -5,6 +5,7 @@
 
 #include "ZipBuilder.h"
 #include "util/Text.h"
+#include "util/UniqueHandle.h"
 
 namespace {
 
@@ -44,24 +45,13 @@ std::wstring TempZip() {
     return path;
 }
 
-std::string ReadAll(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The archive ZipBuilder writes for the entries (in a scratch file it then deletes).
 std::string Built(const std::vector<TZipBuilderEntry>& entries) {
     TZipBuilder builder;
     for (const TZipBuilderEntry& entry : entries) builder.Add(entry);
     const std::wstring path = TempZip();
     builder.Save(path);
-    std::string bytes = ReadAll(path);
+    std::string bytes = ReadBytes(path);
     DeleteFileW(path.c_str());
     return bytes;
 }
@@ -627,10 +617,7 @@ std::vector<TFamily> RecordFamilies() {
                             TRecordValue& list = *ValueOf(plan, L"InstalledFolders");
                             list = Text(L"InstalledFolders", folder + L"|" + folder + L"doc\\");
                             const std::wstring parent = folder.substr(0, folder.find(L'\\', 3) + 1);
-                            if (parent == folder)
-                                plan.Folders.erase(plan.Folders.begin());
-                            else
-                                plan.Folders.front() = parent;  // made by the driver, removed after the case
+                            if (parent != folder) plan.Folders.insert(plan.Folders.begin(), parent);  // removed after the case
                             Record(c, k, L"non-Latin Path " + folder, std::move(plan));
                         }});
     return families;
@@ -688,4 +675,14 @@ TMutationCase MakeCase(const TCorpusSources& sources, std::uint64_t seed, int nu
         first += family.Count;
     }
     return c;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
 }

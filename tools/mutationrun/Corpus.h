@@ -74,3 +74,5 @@ int CaseCount();
 // Whether the case needs the database server installed before it runs (scheme packages).
 bool NeedsServer(int number);
 TMutationCase MakeCase(const TCorpusSources& sources, std::uint64_t seed, int number);
+// The whole content of a file; empty when it cannot be read.
+std::string ReadBytes(const std::wstring& path);

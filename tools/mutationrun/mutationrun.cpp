@@ -34,16 +34,6 @@ const DWORD TimedOut = 0xFFFFFFFF;
 
 // --- files -----------------------------------------------------------------------------------
 
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    return bytes;
-}
-
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     const TUniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
