@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench check-roundtrip check-kill clean
+.PHONY: all deps configure build test demo bench check check-roundtrip check-kill check-mutation clean
 
 all: build
 
@@ -23,12 +23,19 @@ test: build
 demo: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-demo.sh
 
+# The proof runs, each on a Wine prefix of its own (scripts/run-*.sh).
+check: check-roundtrip check-kill check-mutation
+
 check-roundtrip: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-roundtrip.sh
 
 # Each kind's install killed at a spread of points, then uninstalled: the machine as before.
 check-kill: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-killtest.sh
+
+# Some 300 variants of the demo medium's inputs run through setup.exe (MUTATION_SEED picks the variants).
+check-mutation: build
+	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/run-mutation.sh
 
 bench: build
 	BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/bench-startup.sh

@@ -2,8 +2,8 @@
 # with the machine after it: the photograph and the differences that count.
 
 # Writes a photograph of the machine (tools/machinesnap) to FILE, which should lie off the
-# photographed drives.
-machine_snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" "$(winepath -w "$1")" $(prefix_drives); }
+# photographed drives; with --quick the machine's classes (HKLM\Software\Classes) are left out.
+machine_snapshot() { wine "$BUILD_DIR/tools/machinesnap.exe" ${2:+"$2"} "$(winepath -w "$1")" $(prefix_drives); }
 
 # The drive letters (as "C:") that Wine maps to folders inside the prefix: the machine's own
 # drives, not the host's root (Z:) or other host folders.
@@ -23,7 +23,8 @@ run_log_folder() {
   printf '%s\n' "$profile\\Application Data"
 }
 
-# Prints the lines that differ between the photographs BEFORE and AFTER, but those allowed: the
+# Prints the lines that differ between the photographs BEFORE and AFTER, but those allowed (a
+# caller that compares many photographs sets RUN_LOG_FOLDER to run_log_folder's answer once): the
 # run logs stay by design (the log folder and the folder it was created in), and so does the
 # family key Software\Karvel of the machine and of the user profiles, which other products of the
 # family share, when the last record or settings key below it goes. Wine keeps the session's mouse
@@ -33,7 +34,7 @@ run_log_folder() {
 # and the console's defaults.
 machine_differences() {
   local logs
-  logs=$(run_log_folder)
+  logs=${RUN_LOG_FOLDER:-$(run_log_folder)}
   diff "$1" "$2" | grep '^[<>]' | grep -v -F -e "dir   $logs" -e "file  $logs\\NORVIK_SETUP\\" |
     grep -v -x -E '> key   (HKLM|HKU\\[^\\]+)\\Software\\Karvel' |
     grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |

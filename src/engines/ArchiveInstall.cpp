@@ -45,6 +45,15 @@ bool HoldsNothing(const std::wstring& folder) {
     return true;
 }
 
+// Whether the path lies below the folder (given with its trailing separator), letter case aside.
+bool IsPathBelow(const std::wstring& path, const std::wstring& folder) {
+    return path.size() > folder.size() && SameText(path.substr(0, folder.size()), folder);
+}
+
+bool EndsWithText(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && SameText(text.substr(text.size() - end.size()), end);
+}
+
 bool IsShellFolder(const std::wstring& folder) {
     for (const bool currentUser : {true, false})
         for (const std::wstring& shellFolder : {GetDesktopFolder(currentUser), GetProgramsFolder(currentUser)})
@@ -101,9 +110,13 @@ std::wstring RemovePathElement(const std::wstring& list, const std::wstring& ele
 
 TFromArchiveInstall::TFromArchiveInstall(TOperationType kind, const std::wstring& className)
     : TCustomInstall(kind, className) {
-    // Repair and uninstall work on the folder the product went to, not on the default.
+    // Repair and uninstall work on the folder the product went to, not on the default; a damaged
+    // folder (relative, a root) is not taken, so that nothing is installed there or judged by it.
     const std::wstring recordedPath = ReadRegistryValue(L"Path");
-    if (!recordedPath.empty()) SetInstallPath(recordedPath);
+    if (IsDeletableFolderPath(recordedPath) && IsPlainFullPath(recordedPath))
+        SetInstallPath(recordedPath);
+    else if (!recordedPath.empty())
+        Log(L"Path: \"" + recordedPath + L"\"", L"IgnoredRecordItem");
     ReadInstalledLists();
 }
 
@@ -115,14 +128,33 @@ void TFromArchiveInstall::ReadInstalledLists() {
     } lists[] = {{L"InstalledFiles", FInstalledFiles, false}, {L"InstalledFolders", FInstalledFolders, true}};
     for (const auto& list : lists) {
         for (const std::wstring& item : SplitDelimitedText(ReadRegistryValue(list.Name))) {
-            // Only full paths below a root are taken: anything else would be read relative to
-            // some current folder, or name a whole drive.
-            if (IsDeletableFolderPath(item))
+            // Only what this product's install writes is taken: anything else would be read
+            // relative to some current folder, name a whole drive or what others own.
+            if (IsOwnRecordedPath(item, list.Folders))
                 list.List.Add(list.Folders ? IncludeTrailingBackslash(item) : item);
             else
                 Log(std::wstring(list.Name) + L": \"" + item + L"\"", L"IgnoredRecordItem");
         }
     }
+}
+
+// The install writes full paths as the system spells them: the files below the product's folder
+// and its shortcuts on a desktop or in the family's start-menu folder; the folders it made for
+// its own folder (the folder, those below it and its missing parents) and the start-menu folder.
+bool TFromArchiveInstall::IsOwnRecordedPath(const std::wstring& path, bool folder) const {
+    if (!IsDeletableFolderPath(path) || !IsPlainFullPath(path)) return false;
+    const std::wstring& installPath = GetInstallPath();
+    if (IsPathBelow(path, installPath)) return true;
+    if (folder && (SameText(IncludeTrailingBackslash(path), installPath) || IsPathBelow(installPath, IncludeTrailingBackslash(path))))
+        return true;
+    for (const bool currentUser : {true, false}) {
+        const std::wstring startMenu = IncludeTrailingBackslash(GetProgramsFolder(currentUser)) + StartMenuFolder;
+        if (folder && SameText(IncludeTrailingBackslash(path), startMenu)) return true;
+        if (!folder && EndsWithText(path, ShortcutExtension) &&
+            (SameText(FolderOf(path), startMenu) || SameText(FolderOf(path), IncludeTrailingBackslash(GetDesktopFolder(currentUser)))))
+            return true;
+    }
+    return false;
 }
 
 bool TFromArchiveInstall::IsUsingFiles(const std::wstring& exePath, std::vector<TModuleUse>& modules) {
@@ -236,7 +268,9 @@ void TFromArchiveInstall::Rollback(const TInstalledPathList& filesBefore, const 
     if (!FWasRecorded && InstalledRecordExists(Manager().GetRegistryKey(Kind()))) {
         DeleteRegistryRecord();
         Log(Manager().GetRegistryKey(Kind()), L"DeleteRecord");
-    } else if (FWasRecorded) {
+    } else if (!FWasRecorded) {
+        DeleteEmptyInstalledComponentsKey();  // made on the way to a record that could not be written
+    } else {
         // A failed repair leaves the record as it found it.
         try {
             SaveRecord();

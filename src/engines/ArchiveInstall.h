@@ -62,6 +62,7 @@ private:
     };
 
     void ReadInstalledLists();
+    bool IsOwnRecordedPath(const std::wstring& path, bool folder) const;
     bool Unpack();
     void RecordArchiveEntries(const TZipReader& archive);
     // Takes back what the failed install did, newest first, and forgets it in the lists.

@@ -86,7 +86,10 @@ void DeleteInstalledRecord(const std::wstring& registryKey) {
     if (registryKey.empty()) return;
     const std::wstring recordKey = InstalledRecordKey(registryKey);
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, recordKey, MachinePath(recordKey));
+    DeleteEmptyInstalledComponentsKey();
+}
 
+void DeleteEmptyInstalledComponentsKey() {
     // The installed-components key goes with its last record ("Software\Karvel" stays).
     TMachineKey components;
     if (components.OpenReadOnly(InstalledComponentsKey) && RegistrySubkeyNames(components).empty())

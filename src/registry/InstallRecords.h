@@ -27,6 +27,9 @@ void WriteInstalledValues(const std::wstring& registryKey, const std::vector<std
 bool InstalledRecordExists(const std::wstring& registryKey);
 // Deletes the record, and the installed-components key with it when no record is left.
 void DeleteInstalledRecord(const std::wstring& registryKey);
+// Deletes the installed-components key when it holds no record (one made on the way to a record
+// that could not be written).
+void DeleteEmptyInstalledComponentsKey();
 
 // A key below HKEY_LOCAL_MACHINE, closed with the object.
 class TMachineKey {

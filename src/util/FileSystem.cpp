@@ -139,6 +139,10 @@ bool ForceDirectories(const std::wstring& path) {
 
 bool IsDeletableFolderPath(const std::wstring& path) { return DeletableFolder(path).has_value(); }
 
+bool IsPlainFullPath(const std::wstring& path) {
+    return RootLength(path) != 0 && path.find(L"\\\\?\\") != 0 && path.find(L"\\\\.\\") != 0 && SameText(FullPath(path), path);
+}
+
 bool DeleteFolderTree(const std::wstring& path) {
     // The shell deletes nothing for a folder named with a trailing separator, yet reports success.
     const std::optional<std::wstring> folder = DeletableFolder(path);

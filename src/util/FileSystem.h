@@ -38,6 +38,9 @@ bool ForceDirectories(const std::wstring& path);
 // relative to a drive's current folder (C:dir) or to the current drive (\dir), and a root (C:\ or
 // C: or \\server\share, also when reached through "..").
 bool IsDeletableFolderPath(const std::wstring& path);
+// Whether the path is full and spelled as the system spells it: no "." or ".." step, no "/" or
+// doubled separator, no "\\?\" or "\\.\" prefix, no blanks or dots ending a step (letter case aside).
+bool IsPlainFullPath(const std::wstring& path);
 // Deletes the folder with everything in it through the shell (to the recycle bin where it can);
 // false, with nothing touched, when IsDeletableFolderPath refuses the path, when the folder does
 // not exist or when the shell reports a failure.

@@ -71,6 +71,11 @@ EZipError UnsafeName(const std::wstring& archive, const std::wstring& entry) {
                      L": ім'я запису веде за межі папки призначення.");
 }
 
+EZipError InvalidName(const std::wstring& archive, const std::wstring& entry) {
+    return EZipError(L"Не вдалося розпакувати " + Entry(archive, entry) +
+                     L": ім'я запису не може бути іменем файлу чи папки в Windows.");
+}
+
 EZipError CannotCreateFolder(const std::wstring& archive, const std::wstring& folder, unsigned long systemError) {
     return EZipError(L"Не вдалося створити папку " + Quoted(folder) + L" для ZIP-архіву " + Quoted(archive) + L": " +
                      SystemMessage(systemError) + L".");

@@ -21,6 +21,7 @@ EZipError WrongPasswordOrDamaged(const std::wstring& archive, const std::wstring
 EZipError CrcMismatch(const std::wstring& archive, const std::wstring& entry);
 EZipError DamagedData(const std::wstring& archive, const std::wstring& entry);
 EZipError UnsafeName(const std::wstring& archive, const std::wstring& entry);
+EZipError InvalidName(const std::wstring& archive, const std::wstring& entry);
 EZipError CannotCreateFolder(const std::wstring& archive, const std::wstring& folder, unsigned long systemError);
 EZipError CannotCreateFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError);
 EZipError CannotWriteFile(const std::wstring& archive, const std::wstring& file, unsigned long systemError);

@@ -33,16 +33,41 @@ bool IsParentReference(const std::wstring& part) {
     return part.find(L"..") != std::wstring::npos && part.find_first_not_of(L". ") == std::wstring::npos;
 }
 
-// A name must stay below the destination folder: no root, no drive, no ".." step.
+// The names Windows keeps for devices, in every folder and with any extension ("aux.txt").
+bool IsDeviceName(const std::wstring& part) {
+    std::wstring base = part.substr(0, part.find(L'.'));
+    TrimTrailingChar(base, L' ');
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"})
+        if (SameText(base, device)) return true;
+    return base.size() == 4 && (SameText(base.substr(0, 3), L"COM") || SameText(base.substr(0, 3), L"LPT")) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
+
+// Whether Windows writes a file or folder of exactly this name: no control character or one that
+// names cannot hold, no device, no dot or blank at the end (Windows drops them and writes another
+// name than the one recorded).
+bool IsWindowsName(const std::wstring& part) {
+    if (part.empty()) return true;  // the end of a folder entry
+    const bool badCharacter =
+        std::any_of(part.begin(), part.end(), [](wchar_t c) { return c < L' ' || wcschr(L"<>\"|?*", c); });
+    return !badCharacter && part.back() != L'.' && part.back() != L' ' && !IsDeviceName(part);
+}
+
+// A name must stay below the destination folder: no root, no drive, no ".." step; and each of
+// its steps must be a name Windows writes as it is.
 void CheckSafeName(const std::wstring& archive, const TZipEntry& entry) {
     const std::wstring name = WithBackslashes(entry.Name);
     bool safe = !name.empty() && name.front() != L'\\' && name.find(L':') == std::wstring::npos;
-    for (std::size_t start = 0; safe && start <= name.size();) {
+    bool windowsName = true;
+    for (std::size_t start = 0; safe && windowsName && start <= name.size();) {
         const std::size_t end = std::min(name.find(L'\\', start), name.size());
-        safe = !IsParentReference(name.substr(start, end - start));
+        const std::wstring part = name.substr(start, end - start);
+        safe = !IsParentReference(part);
+        windowsName = IsWindowsName(part);
         start = end + 1;
     }
     if (!safe) throw ZipError::UnsafeName(archive, entry.Name);
+    if (!windowsName) throw ZipError::InvalidName(archive, entry.Name);
 }
 
 // A file being extracted; it is deleted again unless it was completed.

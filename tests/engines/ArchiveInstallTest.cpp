@@ -394,6 +394,18 @@ TEST_F(ArchiveInstallTest, ADamagedOrMissingArchiveLeavesNothingBehind) {
     }
 }
 
+// A record that cannot be written (a key name longer than the registry takes) fails the install,
+// which is taken back, and leaves no empty family key made on the way.
+TEST_F(ArchiveInstallTest, AnInstallWhoseRecordCannotBeWrittenLeavesNoKeyBehind) {
+    LoadApplication({{L"RegistryKey", std::wstring(300, L'K')}});
+    PutArchive(L"arm", L"buh", ApplicationArchive());
+    ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents"));
+
+    EXPECT_FALSE(NewOperation()->Install());
+    EXPECT_FALSE(DirectoryExists(Installed()));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Karvel\\InstalledComponents"));
+}
+
 // A registration that fails half-way (a shortcut cannot be written) takes back the files, the
 // shortcuts already made and the firewall exception; the install fails with the reason logged.
 TEST_F(ArchiveInstallTest, AFailedRegistrationTakesBackFilesShortcutsAndTheFirewallException) {
@@ -595,6 +607,35 @@ TEST_F(ArchiveInstallTest, ARecordWithDamagedOrEmptyListsRemovesOnlyFullPathsItN
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, Record));
 }
 
+// A record can name only what the product's install writes: anything of others it lists, however
+// spelled, stays. A recorded folder that the product cannot have (a root, a relative folder) is not
+// taken: its files are judged by the configured folder.
+TEST_F(ArchiveInstallTest, ARecordListingPathsOfOthersRemovesOnlyWhatLiesInTheProductsFolder) {
+    LoadApplication();
+    const std::wstring own = Installed(L"buh.exe"), sibling = FTemp / L"Prog\\Karvel\\Buh2\\keep.txt",
+                       parent = FTemp / L"Prog\\Karvel\\keep.txt", outside = FTemp / L"Others\\keep.txt",
+                       empty = FTemp / L"Empty\\";
+    for (const std::wstring& file : {own, sibling, parent, outside}) {
+        ForceDirectories(ExtractFileDir(file));
+        WriteBytes(file, "x");
+    }
+    ForceDirectories(empty);
+    const std::wstring files = own + L"|" + sibling + L"|" + parent + L"|" + Installed(L"..\\..\\..\\Others\\keep.txt") +
+                               L"|" + MultiReplace(outside, {L"\\"}, {L"/"}) + L"|\\\\?\\" + outside + L"|" +
+                               Installed(L".\\..\\keep.txt");
+    const std::wstring folders = Installed() + L"|" + empty + L"|" + Installed(L"..\\..\\..\\Empty\\");
+    for (const std::wstring& path : {Installed(), std::wstring(L"C:\\"), std::wstring(L"Prog\\Karvel\\Buh\\")}) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        RegWriteString(HKEY_LOCAL_MACHINE, Record, L"PATH", path);
+        RegWriteString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFILES", files);
+        RegWriteString(HKEY_LOCAL_MACHINE, Record, L"INSTALLEDFOLDERS", folders);
+        ASSERT_TRUE(NewOperation()->Uninstall());
+        for (const std::wstring& file : {sibling, parent, outside}) EXPECT_TRUE(FileExists(file)) << file;
+        EXPECT_TRUE(DirectoryExists(empty));
+        EXPECT_FALSE(FileExists(own));
+        WriteBytes(own, "x");
+    }
+}
 TEST_F(ArchiveInstallTest, IsUsingFilesMarksTheModulesThatAreInstalledFiles) {
     LoadApplication();
     PutArchive(L"arm", L"buh", ApplicationArchive());

@@ -333,12 +333,13 @@ TEST_F(ZipReaderTest, TakesTheNameFromTheUnicodePathFieldThatMatchesTheStoredNam
 struct TNameCase {
     const char* Name;
     bool Safe;
+    const wchar_t* Reason = L"за межі папки призначення";
     friend void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 class ZipUnsafeNameTest : public ZipReaderTest, public testing::WithParamInterface<TNameCase> {};
 
-TEST_P(ZipUnsafeNameTest, RefusesNamesThatLeaveTheDestination) {
+TEST_P(ZipUnsafeNameTest, RefusesNamesThatLeaveTheDestinationOrThatWindowsDoesNotWriteAsTheyAre) {
     const TNameCase& name = GetParam();
     TZipBuilder()
         .Add({.Name = "good.txt", .Content = "good"})
@@ -355,9 +356,9 @@ TEST_P(ZipUnsafeNameTest, RefusesNamesThatLeaveTheDestination) {
         }
         const std::wstring message = ZipErrorOf([&] { reader.ExtractAll(dest, keepFolders); });
         EXPECT_THAT(message, HasSubstr(L"\"" + Widen(name.Name) + L"\""));
-        EXPECT_THAT(message, HasSubstr(L"за межі папки призначення"));
+        EXPECT_THAT(message, HasSubstr(name.Reason));
         EXPECT_THAT(ZipErrorOf([&] { reader.ExtractToFolder(reader.Entries()[1], dest, keepFolders); }),
-                    HasSubstr(L"за межі папки призначення"));
+                    HasSubstr(name.Reason));
         // Names are checked before anything is written.
         EXPECT_EQ(TreeOf(FTemp.Path()), std::set<std::wstring>{L"test.zip"});
     }
@@ -372,6 +373,19 @@ INSTANTIATE_TEST_SUITE_P(Names, ZipUnsafeNameTest,
                                          TNameCase{"C:\\evil.txt", false}, TNameCase{"C:evil.txt", false},
                                          TNameCase{"c:/evil.txt", false}, TNameCase{"..config/a..b.txt", true},
                                          TNameCase{"docs/.hidden", true}));
+
+// Devices, characters that names cannot hold, and dots or blanks that Windows drops from the end.
+const wchar_t* const NotAWindowsName = L"не може бути іменем файлу чи папки в Windows";
+INSTANTIATE_TEST_SUITE_P(
+    WindowsNames, ZipUnsafeNameTest,
+    testing::Values(TNameCase{"AUX.txt", false, NotAWindowsName}, TNameCase{"docs/nul", false, NotAWindowsName},
+                    TNameCase{"com1", false, NotAWindowsName}, TNameCase{"Lpt9.log", false, NotAWindowsName},
+                    TNameCase{"con/readme.txt", false, NotAWindowsName}, TNameCase{"a<b>.txt", false, NotAWindowsName},
+                    TNameCase{"a|b.txt", false, NotAWindowsName}, TNameCase{"why?.txt", false, NotAWindowsName},
+                    TNameCase{"star*.txt", false, NotAWindowsName}, TNameCase{"say\"hi\".txt", false, NotAWindowsName},
+                    TNameCase{"tab\t.txt", false, NotAWindowsName}, TNameCase{"readme.txt.", false, NotAWindowsName},
+                    TNameCase{"readme.txt ", false, NotAWindowsName}, TNameCase{"docs./x.txt", false, NotAWindowsName},
+                    TNameCase{"console.txt", true}, TNameCase{"com10.txt", true}, TNameCase{"auxiliary/x.txt", true}));
 
 // --- Passwords ----------------------------------------------------------------------------------
 

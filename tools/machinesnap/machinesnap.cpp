@@ -5,7 +5,7 @@
 // target of every shell link on them, the services with their start type, state and program, the
 // firewall's authorised applications and open ports of the current profile, and the process
 // environment.
-// Usage: machinesnap OUTPUT_FILE [DRIVE...]
+// Usage: machinesnap [--quick] OUTPUT_FILE [DRIVE...]
 #include <windows.h>
 #include <netfw.h>
 #include <shlobj.h>
@@ -39,7 +39,12 @@ std::wstring ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size) {
     return Hex(data.data(), size);
 }
 
+// The key left out of a quick photograph (empty: none).
+std::wstring SkippedKey;
+
 void DumpKey(HKEY parent, const std::wstring& name, const std::wstring& path) {
+    if (!SkippedKey.empty() && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(), -1, SkippedKey.c_str(), -1) == CSTR_EQUAL)
+        return;
     HKEY key;
     if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     Lines.push_back(L"key   " + path);
@@ -237,25 +242,31 @@ void DumpEnvironment() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: machinesnap OUTPUT_FILE [DRIVE...]\n");
+    // A quick photograph leaves out the classes of the machine: a third of a second instead of a
+    // second and more, for a run that photographs the machine after each of hundreds of cases
+    // of a program that registers no file type or COM class.
+    const bool quick = argc > 1 && std::wstring(argv[1]) == L"--quick";
+    const int first = quick ? 2 : 1;  // the output file, then the drives
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: machinesnap [--quick] OUTPUT_FILE [DRIVE...]\n");
         return 2;
     }
+    if (quick) SkippedKey = L"HKLM\\Software\\Classes";
     CoInitialize(nullptr);
     DumpKey(HKEY_LOCAL_MACHINE, L"", L"HKLM");
     DumpKey(HKEY_USERS, L"", L"HKU");
-    if (argc == 2) {
+    if (argc == first + 1) {
         wchar_t drive[MAX_PATH] = L"C:";
         GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
         DumpFolder(drive);
     }
-    for (int i = 2; i < argc; ++i) DumpFolder(argv[i]);
+    for (int i = first + 1; i < argc; ++i) DumpFolder(argv[i]);
     DumpServices();
     DumpFirewall();
     DumpEnvironment();
     CoUninitialize();
     std::sort(Lines.begin(), Lines.end());
-    FILE* out = _wfopen(argv[1], L"wb");
+    FILE* out = _wfopen(argv[first], L"wb");
     if (!out) {
         std::fprintf(stderr, "cannot write the snapshot\n");
         return 1;
