@@ -65,9 +65,9 @@ next_start() {
 }
 
 # Starts a Wine prefix anew at DIR (the machine of a fresh Windows install) and makes it the
-# current one.
+# current one; a Wine server an earlier run left on it would hold it while it is made anew.
 fresh_wine_prefix() {
-  wineserver -k 2>/dev/null || true
+  WINEPREFIX="$1" wineserver -k 2>/dev/null || true
   rm -rf "$1"
   export WINEPREFIX="$1"
   wine_prefix_ready

@@ -27,8 +27,6 @@ cleanup() {
 trap cleanup EXIT
 ensure_display
 rm -rf "$run/work" "$run/photos" && mkdir -p "$run/work" "$run/photos"
-# A Wine server left on the run's prefix by an earlier run would hold it while it is made anew.
-WINEPREFIX="$run/wineprefix" wineserver -k 2>/dev/null || true
 fresh_wine_prefix "$run/wineprefix"
 # A crash ends the program with its exception code instead of waiting in Wine's crash dialog.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
