@@ -19,12 +19,7 @@ source scripts/machine-check.sh
 medium="$BUILD_DIR/demo-medium"
 shots="$BUILD_DIR/demo-screenshots"
 
-XVFB_PID=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
+end_wine_on_exit
 
 echo "Demo medium: $medium"
 oracle="$BUILD_DIR/demo-oracle"

@@ -21,12 +21,7 @@ work="$BUILD_DIR/killtest"
 max_points=${KILLTEST_POINTS:-6}
 started=$(date +%s)
 
-XVFB_PID=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
+end_wine_on_exit
 
 rm -rf "$work" && mkdir -p "$work"
 oracle="$work/oracle"

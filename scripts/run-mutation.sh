@@ -19,12 +19,7 @@ run="$BUILD_DIR/mutation"
 driver="$BUILD_DIR/tools/mutationrun.exe"
 medium="$BUILD_DIR/demo-medium"
 
-XVFB_PID=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
+end_wine_on_exit
 ensure_display
 rm -rf "$run/work" "$run/photos" && mkdir -p "$run/work" "$run/photos"
 fresh_wine_prefix "$run/wineprefix"

@@ -15,12 +15,7 @@ medium="$BUILD_DIR/demo-medium"
 medium_se="$BUILD_DIR/demo-medium-se"
 work="$BUILD_DIR/roundtrip"
 
-XVFB_PID=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
+end_wine_on_exit
 
 rm -rf "$work" && mkdir -p "$work/logs" "$work/photos"
 ensure_display

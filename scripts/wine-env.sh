@@ -34,3 +34,10 @@ wine_start() {
   wineserver -p 2>/dev/null || true
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
+
+# Ends the Wine server of the current prefix and the private display (ensure_display) when the
+# calling script ends, however it ends.
+end_wine_on_exit() {
+  XVFB_PID=
+  trap 'wineserver -k 2>/dev/null || true; [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+}

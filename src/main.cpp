@@ -2,7 +2,6 @@
 // loop runs until its main window closes. The exit code tells how the run ended (see TExitCode).
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <vector>
 
@@ -13,26 +12,13 @@
 #include "engines/InstallList.h"
 #include "gui/Application.h"
 #include "log/InstallLog.h"
+#include "util/ComPtr.h"
 #include "util/FileSystem.h"
 #include "util/MessageDialogs.h"
 #include "util/SystemLibraries.h"
 #include "wizard/InstallerWindows.h"
 
 namespace {
-
-// COM in this thread for the life of the object.
-class TComInitialization {
-public:
-    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComInitialization() {
-        if (FInitialized) CoUninitialize();
-    }
-    TComInitialization(const TComInitialization&) = delete;
-    TComInitialization& operator=(const TComInitialization&) = delete;
-
-private:
-    bool FInitialized;
-};
 
 // The start-up checks' messages of a run without windows: kept for the log copy, as no run log
 // exists yet.

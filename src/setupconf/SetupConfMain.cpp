@@ -2,13 +2,13 @@
 // params.xml into the configuration package setup.conf or takes it out again, with the program's
 // own readers and writer, so that the tool and the program cannot disagree.
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 #include <vector>
 
 #include "setupconf/ConfigPackageFiles.h"
 #include "setupconf/MediumValidation.h"
+#include "util/ComPtr.h"
 #include "util/Exceptions.h"
 #include "util/Text.h"
 
@@ -42,18 +42,6 @@ void Write(DWORD stream, const std::wstring& text) {
 
 void WriteLine(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text + L"\r\n"); }
 void WriteError(const std::wstring& text) { Write(STD_ERROR_HANDLE, text + L"\r\n"); }
-
-// MSXML, the parser of params.xml, is a COM object.
-class TComInitialization {
-public:
-    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComInitialization() {
-        if (FInitialized) CoUninitialize();
-    }
-
-private:
-    bool FInitialized;
-};
 
 int Validate(const std::wstring& medium) {
     const DWORD attributes = GetFileAttributesW(medium.c_str());

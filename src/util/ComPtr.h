@@ -1,6 +1,7 @@
-// A minimal owning pointer to a COM interface.
+// A minimal owning pointer to a COM interface, and COM in a thread for the life of an object.
 #pragma once
 
+#include <objbase.h>
 #include <unknwn.h>
 #include <utility>
 
@@ -32,4 +33,18 @@ public:
 
 private:
     T* FPtr = nullptr;
+};
+
+// COM in this thread for the life of the object.
+class TComInitialization {
+public:
+    TComInitialization() : FInitialized(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComInitialization() {
+        if (FInitialized) CoUninitialize();
+    }
+    TComInitialization(const TComInitialization&) = delete;
+    TComInitialization& operator=(const TComInitialization&) = delete;
+
+private:
+    bool FInitialized;
 };
