@@ -30,8 +30,10 @@ run_log_folder() {
 # family share, when the last record or settings key below it goes. Wine keeps the session's mouse
 # parameters under Temporary System Parameters, counts the services started under ServiceCurrent
 # (a volatile key on Windows), marks the device interfaces its device manager has linked (Linked
-# under DeviceClasses, volatile on Windows too), and on a restart records the display devices anew
-# and the console's defaults.
+# under DeviceClasses, volatile on Windows too), starts and stops its own services of the system
+# folder on demand and when idle (their instances of winedevice numbered anew), and on a restart
+# records the display devices anew and the console's defaults. A service's registration is in the
+# registry part of the photograph either way.
 machine_differences() {
   local logs
   logs=${RUN_LOG_FOLDER:-$(run_log_folder)}
@@ -40,6 +42,7 @@ machine_differences() {
     grep -v -E '^. (key|value) +HKU\\[^\\]+\\Software\\Wine\\Temporary System Parameters' |
     grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent ' |
     grep -v -E '^. value +HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\.* \[Linked\] ' |
+    grep -v -i -E '^. service [^ ]+ state=[0-9]+ start=[0-9]+ image=C:\\windows\\system32\\' |
     grep -v -E '^. (key|value) +(HKLM\\System\\CurrentControlSet\\(Control\\(Video|Class)|Enum\\DISPLAY)\\|HKU\\[^\\]+\\Console)' || true
 }
 
