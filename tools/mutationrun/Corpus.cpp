@@ -535,24 +535,23 @@ std::vector<TFamily> Families() {
     return families;
 }
 
+// One case per item: the application's record with the item added to the list NAME.
+TFamily ForeignItemFamily(const wchar_t* name, const std::vector<std::pair<std::wstring, std::wstring>>& items) {
+    return {static_cast<int>(items.size()), [name, &items](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
+                const auto& [item, how] = items[k];
+                TRecordPlan plan = ApplicationRecord();
+                TRecordValue& list = *ValueOf(plan, name);
+                list = Text(name, TextOf(list) + L"|" + item);
+                Record(c, k, std::wstring(name) + L" lists " + how, std::move(plan));
+            }};
+}
+
 // The record families come before the scheme package's (which need the server), so they are
 // put in front of the archives' in the list.
 std::vector<TFamily> RecordFamilies() {
     std::vector<TFamily> families;
-    families.push_back({static_cast<int>(ForeignFileItems.size()), [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
-                            const auto& [item, how] = ForeignFileItems[k];
-                            TRecordPlan plan = ApplicationRecord();
-                            TRecordValue& files = *ValueOf(plan, L"InstalledFiles");
-                            files = Text(L"InstalledFiles", TextOf(files) + L"|" + item);
-                            Record(c, k, L"InstalledFiles lists " + how, std::move(plan));
-                        }});
-    families.push_back({static_cast<int>(ForeignFolderItems.size()), [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
-                            const auto& [item, how] = ForeignFolderItems[k];
-                            TRecordPlan plan = ApplicationRecord();
-                            TRecordValue& folders = *ValueOf(plan, L"InstalledFolders");
-                            folders = Text(L"InstalledFolders", TextOf(folders) + L"|" + item);
-                            Record(c, k, L"InstalledFolders lists " + how, std::move(plan));
-                        }});
+    families.push_back(ForeignItemFamily(L"InstalledFiles", ForeignFileItems));
+    families.push_back(ForeignItemFamily(L"InstalledFolders", ForeignFolderItems));
     families.push_back({4, [](const TCorpusSources&, TCaseRandom&, int k, TMutationCase& c) {
                             const std::vector<std::pair<std::wstring, std::wstring>> paths = {
                                 {L"C:\\", L"the root"}, {L"C:", L"a bare drive"}, {L"Norvik\\Dispatcher", L"a relative folder"},
