@@ -16,6 +16,10 @@ prefix_drives() {
   done
 }
 
+# The program's exit code from what Wine hands on to the shell, its lowest byte: 194 is what is
+# left of 3010, the only code of the program above 255.
+program_exit_code() { if [ "$1" = 194 ]; then echo 3010; else echo "$1"; fi; }
+
 # The folder of the run logs.
 run_log_folder() {
   local profile

@@ -70,14 +70,12 @@ silent_uninstall() {
   echo "$code"
 }
 
-# A silent run of setup.exe on MEDIUM; prints its exit code (3010 for the 194 that is left of it
-# in a Unix exit status).
+# A silent run of setup.exe on MEDIUM; prints its exit code.
 silent_run() {
   local medium=$1 code=0
   shift
   (cd "$medium" && wine setup.exe /silent "$@" >/dev/null 2>&1) || code=$?
-  [ "$code" != 194 ] || code=3010
-  echo "$code"
+  program_exit_code "$code"
 }
 
 # killsetup on MEDIUM with ENTRIES and the install's switches; its report goes to OUT.

@@ -64,14 +64,13 @@ before="$work/photos/0-fresh.txt"
 machine_snapshot "$before"
 
 # Runs setup.exe /silent from MEDIUM with the switches, its log copied to logs/NAME.xml; the exit
-# code in $code: the one the log records, as Wine hands on only its lowest byte (3010 comes as 194).
+# code in $code.
 setup_run() {
-  local on=$1 name=$2 log="$work/logs/$2.xml" logged
+  local on=$1 name=$2 log="$work/logs/$2.xml"
   shift 2
   code=0
   (cd "$on" && wine setup.exe /silent "/log=$(winepath -w "$log")" "$@" </dev/null) || code=$?
-  logged=$(sed -n 's/.*<ExitCode[^>]*>\([0-9]*\)<.*/\1/p' "$log" 2>/dev/null | tail -1)
-  [ -z "$logged" ] || [ $((logged % 256)) -ne "$code" ] || code=$logged
+  code=$(program_exit_code "$code")
 }
 
 # Photographs the machine as NAME and prints the differences from the photograph before, which it
